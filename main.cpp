@@ -1,0 +1,2 @@
+// Entry point. Placeholder until the application object exists.
+int main() { return 0; }

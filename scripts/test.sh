@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the normal build, the sanitizer build and short fuzz runs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+JOBS=$(nproc)
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$JOBS"
+(cd build && ctest --output-on-failure -j"$JOBS")
+
+# AddressSanitizer + UndefinedBehaviorSanitizer build of the tests.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVL_SANITIZE=ON -DVL_BENCH=OFF >/dev/null
+cmake --build build-asan -j"$JOBS"
+(cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$JOBS")
+
+# Fuzz targets, each for a bounded time, seeded with the project's own files.
+if ls fuzz/*.cpp >/dev/null 2>&1; then
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVL_FUZZ=ON \
+    -DVL_TESTS=OFF -DVL_BENCH=OFF >/dev/null
+  cmake --build build-fuzz -j"$JOBS"
+  FUZZ_SECONDS=${FUZZ_SECONDS:-60}
+  pids=()
+  for src in fuzz/*.cpp; do
+    name=$(basename "$src" .cpp)
+    corpus="build-fuzz/corpus/$name"
+    mkdir -p "$corpus"
+    [ -d "fuzz/seeds/$name" ] && cp -r "fuzz/seeds/$name/." "$corpus/"
+    ASAN_OPTIONS=detect_leaks=0 ./build-fuzz/"$name" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 \
+      -print_final_stats=0 "$corpus" > "build-fuzz/$name.log" 2>&1 &
+    pids+=("$!:$name")
+  done
+  fail=0
+  for entry in "${pids[@]}"; do
+    pid=${entry%%:*}; name=${entry#*:}
+    if wait "$pid"; then echo "fuzz $name: ok"; else echo "fuzz $name: FAILED"; tail -40 "build-fuzz/$name.log"; fail=1; fi
+  done
+  [ $fail -eq 0 ]
+fi
