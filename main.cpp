@@ -1,2 +1,5 @@
-// Entry point. Placeholder until the application object exists.
-int main() { return 0; }
+// Entry point: the game has no command-line options.
+#include "engine/application_window.h"
+#include "frontend/game_modes.h"
+
+int main() { return RunGame(CreateGameModes); }

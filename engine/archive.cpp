@@ -1,0 +1,133 @@
+#include "engine/archive.h"
+
+#include <cstring>
+
+#include "engine/text_codec.h"
+
+namespace
+{
+
+// Process-wide archive state. Kept for the whole run and never released, as the original did.
+struct ArchiveState
+{
+    CArchiveNode root;
+    CCompoundFile file;
+    bool built = false;
+};
+
+ArchiveState& State()
+{
+    static ArchiveState* state = new ArchiveState;
+    return *state;
+}
+
+// Up to 1000 elements per storage are listed, as the original's single enumeration request.
+constexpr std::size_t kMaxListedElements = 1000;
+
+std::string UpperName(const std::u16string& name)
+{
+    char buffer[100];
+    std::string narrow = NarrowString(Utf16ToWide(name).c_str(), buffer);
+    for (char& c : narrow)
+        c = static_cast<char>(ToUpperAscii(static_cast<unsigned char>(c)));
+    return narrow;
+}
+
+}  // namespace
+
+HRESULT BuildArchiveTree(const CCompoundStorage& storage, CArchiveNode* node)
+{
+    if (!node || !storage.IsOpen())
+        return E_FAIL;
+    // Built aside and moved in only when every sub-storage opened, so a failure leaves no
+    // half-built tree behind.
+    std::map<std::string, std::unique_ptr<CArchiveNode>> children;
+    for (const CompoundElement& element : storage.Enumerate(kMaxListedElements))
+    {
+        auto child = std::make_unique<CArchiveNode>();
+        child->storage = storage;
+        child->name = UpperName(element.name);
+        child->type = static_cast<int>(element.type);
+        if (element.type == CompoundElementType::Storage)
+        {
+            CCompoundStorage sub;
+            const HRESULT hr = storage.OpenStorage(element.name, CompoundMode::Read, sub);
+            if (hr != S_OK)
+                return hr;
+            const HRESULT built = BuildArchiveTree(sub, child.get());
+            if (built != S_OK)
+                return built;
+        }
+        std::string key = child->name;
+        children[key] = std::move(child);
+    }
+    for (auto& entry : children)
+        node->children[entry.first] = std::move(entry.second);
+    return S_OK;
+}
+
+HRESULT OpenArchiveStream(const char* path, CCompoundStream* out, CArchiveNode* node, int top)
+{
+    if (!out)
+        return E_INVALIDARG;
+    out->Release();
+    if (!path)
+        return E_FAIL;
+    ArchiveState& state = State();
+    if (top)
+    {
+        if (!state.built)
+        {
+            // Read shared, so that a second copy of the game can read its caption too.
+            CCompoundFile file;
+            if (file.Open(kArchiveFileName, CompoundMode::Read) != S_OK)
+                return E_FAIL;
+            CArchiveNode root;
+            if (BuildArchiveTree(file.Root(), &root) != S_OK)
+                return E_FAIL;  // the file closes here: nothing stays locked or half built
+            state.root.children = std::move(root.children);
+            state.file = std::move(file);
+            state.built = true;
+        }
+        node = &state.root;
+    }
+    if (!node)
+        return E_FAIL;
+
+    std::string rest(path);
+    for (;;)
+    {
+        const auto slash = rest.find('\\');
+        std::string head = slash == std::string::npos ? rest : rest.substr(0, slash);
+        for (char& c : head)
+            c = static_cast<char>(ToUpperAscii(static_cast<unsigned char>(c)));
+        auto it = node->children.find(head);
+        if (it == node->children.end())
+            return E_FAIL;
+        CArchiveNode* child = it->second.get();
+        if (child->type == static_cast<int>(CompoundElementType::Storage))
+        {
+            if (slash != std::string::npos)
+                rest = rest.substr(slash + 1);
+            node = child;
+            continue;
+        }
+        return child->storage.OpenStream(Cp1252ToUtf16(child->name), CompoundMode::Read, *out);
+    }
+}
+
+void ResetArchive()
+{
+    ArchiveState& state = State();
+    state.root.children.clear();
+    state.file.Revert();
+    state.built = false;
+}
+
+bool IsArchiveOpen()
+{
+    ArchiveState& state = State();
+    return state.built && state.file.IsOpen();
+}
+
+CArchiveNode& GetArchiveRoot() { return State().root; }

@@ -1,0 +1,44 @@
+// The data archive "data.dat": one compound file in the current directory whose storages are
+// folders and whose streams are the game's data files. On first use the whole archive is listed
+// into an in-memory name tree (names upper-cased) so that lookups ignore case.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/compound_file.h"
+
+/// One node of the archive's name tree.
+struct CArchiveNode
+{
+    CCompoundStorage storage;  ///< the storage that holds this element (its parent)
+    std::string name;          ///< the element's name, ASCII letters upper-cased, <= 99 bytes
+    int type = 0;              ///< 1 storage, 2 stream (0 for the root)
+    std::map<std::string, std::unique_ptr<CArchiveNode>> children;  ///< empty for streams
+};
+
+/// Name of the archive file, looked up in the current directory.
+inline constexpr const char* kArchiveFileName = "data.dat";
+
+/// Looks up `path` ("Folder\File", backslash separated, any case) below `node` and opens the
+/// stream for reading into `out`. With `top` nonzero the lookup starts at the root and the
+/// archive is opened and listed first when that has not happened yet; when "data.dat" cannot
+/// be opened, E_FAIL (every lookup then fails like a missing file, and the next one tries to
+/// open the archive again). A missing name gives E_FAIL.
+HRESULT OpenArchiveStream(const char* path, CCompoundStream* out, CArchiveNode* node, int top);
+
+/// Lists `storage` into `node`'s children, recursively: at most the first 1000 elements of a
+/// storage, as the original did. When a sub-storage cannot be opened the error is returned and
+/// `node` is left as it was (no half-built tree).
+HRESULT BuildArchiveTree(const CCompoundStorage& storage, CArchiveNode* node);
+
+/// Forgets the tree and closes the archive, so that the next lookup opens "data.dat" anew.
+/// For tests and tools; the game keeps the archive open until it ends.
+void ResetArchive();
+
+/// True when the tree has been built from an open archive.
+bool IsArchiveOpen();
+
+/// The root of the name tree (empty until the archive is listed).
+CArchiveNode& GetArchiveRoot();

@@ -1,0 +1,15 @@
+#include "frontend/game_modes.h"
+
+#include "frontend/map_mode.h"
+#include "frontend/menu_mode.h"
+#include "frontend/splash_mode.h"
+#include "game/level_mode.h"
+#include "particles/editor_particle_mode.h"
+
+void CreateGameModes(CScene* scene, CGraphicsDevice* device, std::array<CBaseMode*, ModeCount>& modes) {
+    modes[ModeSplash] = new CSplashMode(scene, device);
+    modes[ModeMenu] = new CMenuMode(scene, device);
+    modes[ModeMap] = new CMapMode(scene, device);
+    modes[ModeLevel] = new CLevelMode(scene, device);
+    modes[ModeEditorParticle] = new CEditorParticleMode(scene, device);
+}

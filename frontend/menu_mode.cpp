@@ -1,0 +1,20 @@
+#include "frontend/menu_mode.h"
+
+#include "engine/frame_input.h"
+#include "engine/scene.h"
+
+CMenuMode::CMenuMode(CScene* scene, CGraphicsDevice* device) : CBaseMode(scene, device) {}
+
+CMenuMode::~CMenuMode() = default;
+
+int CMenuMode::Enter() {
+    CBaseMode::Enter();
+    return 1;
+}
+
+int CMenuMode::Update(FrameInput* in) {
+    CBaseMode::Update(in);
+    nextMode = -1;
+    if (scene) scene->Update(in, 0);
+    return nextMode;
+}

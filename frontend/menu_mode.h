@@ -1,0 +1,14 @@
+// The menu mode (mode 0). For now a placeholder that draws nothing and stays until the
+// application switches away.
+#pragma once
+
+#include "engine/base_mode.h"
+
+class CMenuMode : public CBaseMode {
+public:
+    CMenuMode(CScene* scene, CGraphicsDevice* device);
+    ~CMenuMode() override;
+    int Update(FrameInput* input) override;
+    int Enter() override;
+
+};

@@ -1,0 +1,444 @@
+#include "particles/particle_system.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/streams.h"
+#include "engine/texture_manager.h"
+#include "particles/particle_manager.h"
+#include "particles/particle_xml.h"
+#include "platform/render_device.h"
+
+namespace {
+
+constexpr float kParked = -1000.0f;
+
+}  // namespace
+
+uint32_t ParticleColorWord(const ColorRGBA& c) {
+    auto channel = [](float v) -> uint32_t {
+        if (v >= 1.0f) return 255u;
+        if (!(v > 0.0f)) return 0u;
+        return static_cast<uint32_t>(255.0f * v + 0.5f);
+    };
+    return MakeArgb(channel(c.a), channel(c.r), channel(c.g), channel(c.b));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ParticleSystemDesc ParticleSystemDesc::Clone() const {
+    ParticleSystemDesc d;
+    for (CBaseEmiter* e : emitters) d.emitters.push_back(e->Clone().release());
+    for (CBaseAffector* a : affectors) d.affectors.push_back(a->Clone().release());
+    d.texture = texture;
+    d.blendMode = blendMode;
+    return d;
+}
+
+void ParticleSystemDesc::DeleteContents() {
+    for (CBaseEmiter* e : emitters) delete e;
+    for (CBaseAffector* a : affectors) delete a;
+    emitters.clear();
+    affectors.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CParticleSystem::CParticleSystem(CScene* owner) : CDrawedObject(owner) { GetParticleManager()->Register(this); }
+
+CParticleSystem::~CParticleSystem() {
+    ReleaseBuffers();
+    emitters.clear();
+    affectors.clear();
+    GetParticleManager()->Unregister(this);
+}
+
+void CParticleSystem::Kill(int) {
+    state = -1;
+    killed = 1;
+}
+
+void CParticleSystem::SetOrigin(float px, float py) {
+    origin = Vec2{px, py};
+    PlaceEmitters();
+}
+
+void CParticleSystem::PlaceEmitters() {
+    for (auto& e : emitters) e->position = origin;
+}
+
+void CParticleSystem::Start(int die) {
+    dieWhenFinished = die;
+    for (auto& e : emitters) {
+        e->cycle = 0;
+        e->cycleTime = 0.0f;
+    }
+    emitting = 1;
+}
+
+void CParticleSystem::CreateBuffers() {
+    ReleaseBuffers();
+    CGraphicsDevice* d = GetGraphicsDevice();
+    if (!d) return;
+    vertexBuffer = d->CreateVertexBuffer(kParticleVertexBytes, kVertexColorTexFormat);
+    indexBuffer = d->CreateIndexBuffer(kParticleIndexBytes);
+    bufferDevice_ = d;
+    if (!vertexBuffer || !indexBuffer) {
+        ReleaseBuffers();
+        return;
+    }
+    if (auto* v = static_cast<VertexColorTex*>(vertexBuffer->Lock(true))) {
+        for (int i = 0; i < 4 * kMaxParticles; ++i) v[i] = VertexColorTex{kParked, kParked, 0.0f, 0u, 0.0f, 0.0f};
+        vertexBuffer->Unlock();
+    }
+    if (auto* ix = static_cast<uint16_t*>(indexBuffer->Lock(true))) {
+        std::memset(ix, 0, kParticleIndexBytes);
+        for (int q = 0; q < kMaxParticles; ++q) {
+            const uint16_t b = static_cast<uint16_t>(4 * q);
+            uint16_t* o = ix + 6 * q;
+            o[0] = static_cast<uint16_t>(b + 2);
+            o[1] = static_cast<uint16_t>(b + 1);
+            o[2] = static_cast<uint16_t>(b + 3);
+            o[3] = b;
+            o[4] = static_cast<uint16_t>(b + 3);
+            o[5] = static_cast<uint16_t>(b + 1);
+        }
+        indexBuffer->Unlock();
+    }
+}
+
+void CParticleSystem::ReleaseBuffers() {
+    // Buffers belong to the device that made them; when that device has been replaced (a
+    // test's device, a device made anew) they went with it.
+    if (bufferDevice_ && bufferDevice_ == GetGraphicsDevice()) {
+        if (vertexBuffer) bufferDevice_->ReleaseVertexBuffer(vertexBuffer);
+        if (indexBuffer) bufferDevice_->ReleaseIndexBuffer(indexBuffer);
+    }
+    vertexBuffer = nullptr;
+    indexBuffer = nullptr;
+    bufferDevice_ = nullptr;
+}
+
+void CParticleSystem::WriteQuad(VertexColorTex* v, const Particle& p) const {
+    if (!p.alive) {
+        for (int i = 0; i < 4; ++i) v[i] = VertexColorTex{kParked, kParked, -100.0f, 0u, 0.0f, 0.0f};
+        return;
+    }
+    const float a = p.scale * p.width / 2.0f;
+    const float b = p.scale * p.height / 2.0f;
+    const Vec2 corner[4] = {{-a, -b}, {a, -b}, {a, b}, {-a, b}};
+    const uint32_t colour = ParticleColorWord(p.colour);
+    float W = 0.0f, H = 0.0f;
+    if (particleTexture) {
+        W = static_cast<float>(particleTexture->imageWidth);
+        H = static_cast<float>(particleTexture->imageHeight);
+    }
+    const float f = std::isfinite(p.phase) && std::fabs(p.phase) < 1.0e7f ? std::trunc(p.phase) : 0.0f;
+    const float uLeft = W > 0.0f ? static_cast<float>(p.texOffset) / W : 0.0f;
+    const float uRight = W > 0.0f ? (p.width + static_cast<float>(p.texOffset)) / W : 0.0f;
+    const float vBottom = H > 0.0f ? (f + 1.0f) * p.height / H : 0.0f;
+    const float vTop = H > 0.0f ? f * p.height / H : 0.0f;
+    const float us[4] = {uLeft, uRight, uRight, uLeft};
+    const float vs[4] = {vBottom, vBottom, vTop, vTop};
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 r = RotateVector(corner[i], p.angle);
+        v[i] = VertexColorTex{r.x + p.position.x, r.y - p.position.y, -100.0f, colour, us[i], vs[i]};
+    }
+}
+
+ObjectMessage* CParticleSystem::Update(FrameInput* in) {
+    CDrawedObject::Update(in);
+    const float dt = step * kParticleTimeFactor;
+
+    // Emission.
+    int produced = 0;
+    if (emitting == 1) {
+        bool allFinished = true;
+        for (auto& e : emitters) {
+            const int answer = finishEmitters == 1
+                                   ? -1
+                                   : e->Emit(dt, newParticles.data() + produced, kNewParticleSlots - produced);
+            if (answer >= 0) {
+                allFinished = false;
+                produced += answer;
+            }
+        }
+        if (allFinished && noLiveParticle == 1 && dieWhenFinished == 1) Kill();
+    }
+
+    // The particle pass: the first affector ages, moves and refills, the last writes quads.
+    VertexColorTex* vertices = nullptr;
+    if (vertexBuffer && !affectors.empty()) vertices = static_cast<VertexColorTex*>(vertexBuffer->Lock(true));
+    int used = 0;
+    noLiveParticle = 1;
+    const size_t affectorCount = affectors.size();
+    for (size_t ai = 0; ai < affectorCount; ++ai) {
+        const bool first = ai == 0;
+        const bool last = ai + 1 == affectorCount;
+        CBaseAffector* affector = affectors[ai].get();
+        for (int j = 0; j < liveCount; ++j) {
+            Particle& p = particles[static_cast<size_t>(j)];
+            bool apply = true;
+            if (first) {
+                p.age += dt;
+                if (p.age > p.lifetime) {
+                    apply = false;
+                    if (used < produced) {
+                        p = newParticles[static_cast<size_t>(used)];
+                        used += 1;
+                    } else {
+                        p.alive = 0;
+                        if (vertices) WriteQuad(vertices + 4 * j, p);
+                        continue;
+                    }
+                } else {
+                    noLiveParticle = 0;
+                    p.position.x += p.velocity.x * dt;
+                    p.position.y += p.velocity.y * dt;
+                    if (p.rotate == 1) p.angle = p.angle + p.degsec * kParticleTwoPi * dt / 360.0f;
+                    else if (p.flip == 1) p.angle = std::atan2(-p.velocity.x, p.velocity.y);
+                    else p.angle = std::atan2(p.velocity.x, -p.velocity.y);
+                    const float t = LifeFraction(p);
+                    p.colour = t > 0.5f ? p.middleToEnd.Lerp(2.0f * t - 1.0f) : p.beginToMiddle.Lerp(2.0f * t);
+                }
+            }
+            if (apply) affector->Apply(&p, dt);
+            if (last && vertices) WriteQuad(vertices + 4 * j, p);
+        }
+    }
+
+    // New particles that found no spent slot go to the slots above the high-water mark.
+    const int before = liveCount;
+    for (int k = used; k < produced && liveCount < kMaxParticles; ++k)
+        particles[static_cast<size_t>(liveCount++)] = newParticles[static_cast<size_t>(k)];
+    // Their quads are written from the next update on; until then they stay parked (a
+    // discarded buffer keeps nothing of its old content).
+    if (vertices) {
+        for (int j = before; j < liveCount; ++j)
+            for (int i = 0; i < 4; ++i)
+                vertices[4 * j + i] = VertexColorTex{kParked, kParked, -100.0f, 0u, 0.0f, 0.0f};
+        vertexBuffer->Unlock();
+    }
+
+    if (killed == 1 && liveCount == 0) state = -1;
+    return &message;
+}
+
+int CParticleSystem::Draw() {
+    // Without affectors no quad is ever written: such a system shows nothing.
+    if (!vertexBuffer || !indexBuffer || affectors.empty()) return 1;
+    const int n = liveCount == kMaxParticles ? kMaxParticles - 1 : liveCount;
+    if (n == 0) return 1;
+    CGraphicsDevice* d = bufferDevice_;
+    if (!d || d != GetGraphicsDevice()) return 1;
+    d->SetRenderState(RenderState::BlendEnable, 1);
+    d->SetRenderState(RenderState::SrcBlend, BlendSrcAlpha);
+    d->SetRenderState(RenderState::BlendOp, BlendOpAdd);
+    d->SetRenderState(RenderState::DestBlend, blendMode == ParticleBlendNormal ? BlendInvSrcAlpha : BlendDestAlpha);
+    float sx = 1.0f, sy = 1.0f;
+    if (particleTexture && particleTexture->textureWidth > 0 && particleTexture->textureHeight > 0) {
+        sx = static_cast<float>(particleTexture->imageWidth) / static_cast<float>(particleTexture->textureWidth);
+        sy = static_cast<float>(particleTexture->imageHeight) / static_cast<float>(particleTexture->textureHeight);
+    }
+    d->SetStageState(0, StageState::TransformFlags, TransformCount2);
+    d->SetTransform(TransformKind::Texture0, MatrixScaling(sx, sy, 1.0f));
+    d->SetTexture(0, particleTexture ? particleTexture->texture : nullptr);
+    d->SetTexture(1, nullptr);
+    d->SetStageState(0, StageState::ColorOp, OpModulate);
+    d->SetStageState(0, StageState::ColorArg1, ArgTexture);
+    d->SetStageState(0, StageState::ColorArg2, ArgDiffuse);
+    d->SetStageState(0, StageState::AlphaOp, OpModulate);
+    d->SetStageState(0, StageState::AlphaArg1, ArgTexture);
+    d->SetStageState(0, StageState::AlphaArg2, ArgDiffuse);
+    d->SetVertexFormat(kVertexColorTexFormat);
+    d->DrawIndexedBufferTriangles(vertexBuffer, indexBuffer, 4 * n, 0, 2 * n);
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Particle files.
+
+namespace {
+
+/// Walks a whole document, handing each Parameter, Emiters and Affectors element to the
+/// system (wherever it occurs; the root's name is not examined).
+void ReadParticleDocument(CParticleSystem* system, XmlReader* reader, std::string* pictureName) {
+    while (reader->read()) {
+        if (reader->getNodeType() != irr::io::EXN_ELEMENT) continue;
+        if (XmlNameIs(reader, "Parameter")) {
+            *pictureName = XmlText(reader, "texture");
+            system->blendMode = XmlText(reader, "render") == "BLEND" ? ParticleBlendNormal : ParticleBlendAdd;
+        } else if (XmlNameIs(reader, "Emiters")) {
+            system->ReadEmitters(reader);
+        } else if (XmlNameIs(reader, "Affectors")) {
+            system->ReadAffectors(reader);
+        }
+    }
+}
+
+}  // namespace
+
+void CParticleSystem::ReadParticleParams(XmlReader* reader, ParticleParams* params) {
+    const char* rotate = reader->getAttributeValue("rotate");
+    if (!rotate || !*rotate) params->rotate = 1;
+    else params->rotate = std::strtol(rotate, nullptr, 10) == 1 ? 1 : 0;
+    params->mask = XmlInt(reader, "mask");
+    params->phase = XmlFloat(reader, "phase");
+    params->texOffset = XmlInt(reader, "texOffset");
+    bool middle = false;
+    ReadXmlChildren(reader, [&] {
+        if (XmlNameIs(reader, "begincolor")) {
+            params->begincolor = ReadXmlColorRange(reader);
+        } else if (XmlNameIs(reader, "middlecolor")) {
+            params->middlecolor = ReadXmlColorRange(reader);
+            middle = true;
+        } else if (XmlNameIs(reader, "endcolor")) {
+            params->endcolor = ReadXmlColorRange(reader);
+        } else if (XmlNameIs(reader, "size")) {
+            params->size = ReadXmlPoint(reader);
+        } else if (XmlNameIs(reader, "velocity")) {
+            params->velocity = ReadXmlRange(reader);
+        } else if (XmlNameIs(reader, "weight")) {
+            params->weight = ReadXmlRange(reader);
+        } else if (XmlNameIs(reader, "lifetime")) {
+            params->lifetime = ReadXmlRange(reader);
+        } else if (XmlNameIs(reader, "degsec")) {
+            params->degsec = ReadXmlRange(reader);
+        }
+    });
+    if (!middle) {
+        params->middlecolor.first = (params->begincolor.first + params->endcolor.first) / 2.0f;
+        params->middlecolor.second = (params->begincolor.second + params->endcolor.second) / 2.0f;
+    }
+}
+
+void CParticleSystem::ReadEmitters(XmlReader* reader) {
+    // One template for all emitter elements of this list: what a PEP leaves out stays as the
+    // previous emitter left it.
+    ParticleParams params;
+    ReadXmlChildren(reader, [&] {
+        const std::string type = XmlText(reader, "type");
+        const std::string enable = XmlText(reader, "enable");
+        const float starttime = XmlFloat(reader, "starttime");
+        const float duaration = XmlFloat(reader, "duaration");
+        const int periodic = XmlInt(reader, "periodic");
+        const float pps = XmlFloat(reader, "particlePerSecond");
+        const float spread = XmlFloat(reader, "spread");
+        const float angle = XmlFloat(reader, "angle");
+        const float length = XmlFloat(reader, "length");
+        const float radius = XmlFloat(reader, "radius");
+        const std::string fileName = XmlText(reader, "fileName");
+        const bool polyline = type == "POLYLINE";
+        Vec2 coord, direction;
+        params.SetDefaults();
+        ReadXmlChildren(reader, [&] {
+            if (XmlNameIs(reader, "coord")) {
+                coord = ReadXmlPoint(reader);
+            } else if (XmlNameIs(reader, "direction")) {
+                if (!polyline) {
+                    const Vec2 d = ReadXmlPoint(reader);
+                    direction = Vec2{-d.x, -d.y};
+                }
+            } else if (XmlNameIs(reader, "PEP")) {
+                ReadParticleParams(reader, &params);
+            }
+        });
+        const bool enabled = enable.empty() || enable == "1" || type == "FILLCIRCLE";
+        if (!enabled) return;
+        std::unique_ptr<CBaseEmiter> e;
+        if (type == "POINT") {
+            e = std::make_unique<CPointEmiter>(params, coord, direction, spread, pps, starttime, duaration, periodic);
+        } else if (type == "LINE") {
+            e = std::make_unique<CLineEmiter>(params, coord, angle, length, spread, direction, pps, starttime,
+                                              duaration, periodic);
+        } else if (type == "CIRCLE") {
+            e = std::make_unique<CCircleEmiter>(params, coord, radius, direction, pps, starttime, duaration, periodic);
+        } else if (type == "FILLCIRCLE") {
+            e = std::make_unique<CFillCircleEmiter>(params, coord, radius, direction, pps, starttime, duaration,
+                                                    periodic);
+        } else if (polyline) {
+            if (fileName.empty()) return;
+            e = std::make_unique<CPolyLineEmiter>(params, coord, fileName, pps, starttime, duaration, periodic);
+        }
+        if (!e) return;
+        e->position = origin;
+        emitters.push_back(std::move(e));
+    });
+}
+
+void CParticleSystem::ReadAffectors(XmlReader* reader) {
+    ReadXmlChildren(reader, [&] {
+        const std::string type = XmlText(reader, "type");
+        const int mask = XmlInt(reader, "mask");
+        std::unique_ptr<CBaseAffector> a;
+        if (type == "GRAVITATOR" || type == "WIND") {
+            const float force = XmlFloat(reader, "force");
+            Vec2 direction;
+            ReadXmlChildren(reader, [&] {
+                if (XmlNameIs(reader, "direction")) direction = ReadXmlPoint(reader);
+            });
+            if (type == "GRAVITATOR") a = std::make_unique<CGravitator>(mask, direction, force);
+            else a = std::make_unique<CWind>(mask, direction, force);
+        } else if (type == "FLASHER") {
+            a = std::make_unique<CFlasher>(mask, XmlFloat(reader, "amplitude"), XmlFloat(reader, "frequence"));
+        } else if (type == "CHANGEPHASER") {
+            a = std::make_unique<CChangerPhase>(mask, XmlFloat(reader, "countchange"),
+                                                XmlFloat(reader, "changepersecond"));
+        } else if (type == "ACCELERATOR") {
+            a = std::make_unique<CAccelerator>(mask, XmlFloat(reader, "force"));
+        } else if (type == "WEIGHTLOSER") {
+            a = std::make_unique<CWeightLoser>(mask, XmlFloat(reader, "procent"));
+        } else if (type == "SCALER") {
+            a = std::make_unique<CScaler>(mask, XmlFloat(reader, "min"), XmlFloat(reader, "max"));
+        }
+        if (a) affectors.push_back(std::move(a));
+    });
+}
+
+int CParticleSystem::LoadFile(float px, float py, const std::string& fileName) {
+    SetPosition(0.0f, 0.0f);
+    origin = Vec2{px, py};
+    Create("", 1.0f, 1.0f, 0);
+    name = fileName;
+    noLiveParticle = 0;
+    std::string pictureName;
+    {
+        CStorageStream stream(fileName.c_str());
+        if (stream.IsOpen()) {
+            if (XmlReader* reader = irr::io::createIrrXMLReader(&stream)) {
+                ReadParticleDocument(this, reader, &pictureName);
+                delete reader;
+            }
+        }
+    }
+    if (!pictureName.empty()) particleTexture = GetTextureManager()->GetTexture("Graphics\\" + pictureName, 0, 1);
+    PlaceEmitters();
+    CreateBuffers();
+    return 1;
+}
+
+ParticleSystemDesc CParticleSystem::GetDesc() const {
+    ParticleSystemDesc d;
+    for (const auto& e : emitters) d.emitters.push_back(e->Clone().release());
+    for (const auto& a : affectors) d.affectors.push_back(a->Clone().release());
+    d.texture = particleTexture;
+    d.blendMode = blendMode;
+    d.name = name;
+    return d;
+}
+
+int CParticleSystem::InitFromDesc(float px, float py, const ParticleSystemDesc& desc) {
+    SetPosition(0.0f, 0.0f);
+    origin = Vec2{px, py};
+    Create("", 1.0f, 1.0f, 0);
+    particleTexture = desc.texture;
+    blendMode = desc.blendMode;
+    name = desc.name;
+    for (CBaseEmiter* e : desc.emitters) emitters.emplace_back(e);
+    for (CBaseAffector* a : desc.affectors) affectors.emplace_back(a);
+    PlaceEmitters();
+    CreateBuffers();
+    noLiveParticle = 0;
+    return 1;
+}

@@ -1,0 +1,128 @@
+// A particle effect: one scene object (type 19) holding up to 500 particles in fixed slots,
+// filled by its emitters and changed by its affectors, drawn with one indexed draw from a
+// dynamic vertex buffer. Set up from a particle file (".prs") or from the particle manager's
+// cached description of one.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/drawed_object.h"
+#include "engine/streams_xml.h"
+#include "particles/affectors.h"
+#include "particles/emiters.h"
+#include "particles/particle.h"
+
+class CVertexBuffer;
+class CIndexBuffer;
+class CGraphicsDevice;
+struct TextureRecord;
+struct VertexColorTex;
+
+constexpr int kMaxParticles = 500;
+constexpr int kNewParticleSlots = 50;
+/// Particle time runs five times the object's time.
+constexpr float kParticleTimeFactor = 5.0f;
+constexpr uint32_t kParticleVertexBytes = 4 * kMaxParticles * 24;  // 48000
+constexpr uint32_t kParticleIndexBytes = 6 * kMaxParticles * 2 * 2; // 12000 (3000 used)
+
+/// Blend modes of a particle file's render attribute.
+enum ParticleBlend : int { ParticleBlendNormal = 1, ParticleBlendAdd = 2 };
+
+/// What the particle manager keeps of a loaded file. Copying copies the pointers, texture and
+/// blend mode (not the name, and not the emitters and affectors themselves); destroying a
+/// description does not delete them. Clone makes new ones.
+struct ParticleSystemDesc {
+    std::vector<CBaseEmiter*> emitters;
+    std::vector<CBaseAffector*> affectors;
+    TextureRecord* texture = nullptr;
+    std::string name;
+    int blendMode = ParticleBlendNormal;
+
+    ParticleSystemDesc() = default;
+    ParticleSystemDesc(const ParticleSystemDesc& o)
+        : emitters(o.emitters), affectors(o.affectors), texture(o.texture), blendMode(o.blendMode) {}
+    ParticleSystemDesc& operator=(const ParticleSystemDesc& o) {
+        emitters = o.emitters;
+        affectors = o.affectors;
+        texture = o.texture;
+        blendMode = o.blendMode;
+        return *this;
+    }
+    /// New emitters and affectors (their Clone), the same texture and blend mode, no name.
+    ParticleSystemDesc Clone() const;
+    /// Deletes the emitters and affectors and empties the lists (for an owner that is done).
+    void DeleteContents();
+};
+
+class CParticleSystem : public CDrawedObject {
+public:
+    /// Empty lists, cleared particles, emitting, dies when finished; registers with the
+    /// particle manager.
+    explicit CParticleSystem(CScene* scene);
+    /// Releases the device buffers, the emitters and affectors; unregisters.
+    ~CParticleSystem() override;
+
+    /// Emission, ageing, motion, affectors and the vertex buffer; see the .cpp.
+    ObjectMessage* Update(FrameInput* input) override;
+    /// state := -1 and killed := 1.
+    void Kill(int mode = 0) override;
+    /// One indexed draw of the live slots (499 when all 500 are in use).
+    int Draw() override;
+
+    /// Where new particles start; live particles do not move.
+    void SetOrigin(float x, float y);
+    /// Every emitter's position := origin.
+    void PlaceEmitters();
+    /// Stores the flag and restarts every emitter's cycles; emitting := 1.
+    void Start(int dieWhenFinished);
+    void StopEmitting() { emitting = 0; }
+    /// Every emitter counts as finished from now on.
+    void FinishEmitters() { finishEmitters = 1; }
+
+    /// Makes the two device buffers (the index buffer filled for 500 quads, every vertex
+    /// parked). Without a device, or when a buffer cannot be made, the system neither writes
+    /// nor draws quads.
+    void CreateBuffers();
+    void ReleaseBuffers();
+
+    /// Sets the system up from a particle file at origin (x, y). Returns 1 (a file that cannot
+    /// be read gives a system without emitters, which finishes at once).
+    int LoadFile(float x, float y, const std::string& fileName);
+    /// Clones of the emitters and affectors, the texture, blend mode and name.
+    ParticleSystemDesc GetDesc() const;
+    /// Sets the system up from a description and takes over its emitters and affectors.
+    int InitFromDesc(float x, float y, const ParticleSystemDesc& desc);
+
+    /// The reading steps, the reader standing on the Emiters, Affectors or PEP element.
+    void ReadEmitters(irr::io::IrrXMLReader* reader);
+    void ReadAffectors(irr::io::IrrXMLReader* reader);
+    static void ReadParticleParams(irr::io::IrrXMLReader* reader, ParticleParams* params);
+
+    int emitting = 1;
+    int finishEmitters = 0;
+    int noLiveParticle = 0;
+    int killed = 0;
+    int dieWhenFinished = 1;
+    std::string name;
+    std::vector<std::unique_ptr<CBaseEmiter>> emitters;
+    std::vector<std::unique_ptr<CBaseAffector>> affectors;
+    TextureRecord* particleTexture = nullptr;
+    std::array<Particle, kNewParticleSlots> newParticles{};
+    std::array<Particle, kMaxParticles> particles{};
+    CIndexBuffer* indexBuffer = nullptr;
+    CVertexBuffer* vertexBuffer = nullptr;
+    int blendMode = ParticleBlendNormal;
+    int liveCount = 0;
+    Vec2 origin;
+
+private:
+    void WriteQuad(VertexColorTex* v, const Particle& p) const;
+    CGraphicsDevice* bufferDevice_ = nullptr;  // the device that made the buffers
+};
+
+/// The vertex colour of a particle colour: 255 at 1 or more, 0 at 0 or less, else the integer
+/// part of 255 c + 0.5; packed A, R, G, B.
+uint32_t ParticleColorWord(const ColorRGBA& c);

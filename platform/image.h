@@ -1,0 +1,33 @@
+// Picture decoding from memory (JPEG, GIF, TGA, PNG and what else SDL2_image reads) into
+// 8-bit RGBA pixels, the form textures are created from.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+/// A decoded picture: width x height texels, four bytes each in the order R, G, B, A, rows
+/// from the top.
+struct DecodedImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+enum ImageDecodeFlags : int {
+    /// Accept GIF pictures. The original read GIF only through its GIF path (names holding a
+    /// lower-case ".gif"); its texture loader proper did not read GIF at all.
+    ImageAllowGif = 1,
+};
+
+/// Decodes bytes into out. Pictures are recognised by their content; data without a known
+/// signature is tried as TGA, which has none. A GIF's transparent colour becomes alpha 0.
+/// Returns false (out left empty) when the bytes are no picture it can read.
+bool DecodeImage(const void* data, std::size_t size, DecodedImage* out, int flags = ImageAllowGif);
+
+/// True when the bytes start with a GIF signature.
+bool IsGifData(const void* data, std::size_t size);
+
+/// Writes pixels as an uncompressed 32-bit TGA file image (top-left origin). Tools and tests
+/// use it to make pictures.
+std::vector<uint8_t> EncodeTga(const DecodedImage& image);

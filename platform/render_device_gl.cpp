@@ -1,0 +1,813 @@
+// The drawing device on OpenGL 3.3 core (see render_device_gl.h).
+#define GL_GLEXT_PROTOTYPES 1
+#include "platform/render_device_gl.h"
+
+#include <GL/glcorearb.h>
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/window.h"
+
+namespace {
+
+constexpr int kStageSamplerStates = static_cast<int>(StageState::MaxMipLevel) + 1;
+
+class CGlTexture : public CDeviceTexture {
+public:
+    GLuint id = 0;
+};
+
+class CGlVertexBuffer : public CVertexBuffer {
+public:
+    void* Lock(bool) override {
+        if (locked) return nullptr;
+        locked = true;
+        return data.data();
+    }
+    void Unlock() override { locked = false; }
+    std::vector<uint8_t> data;
+    bool locked = false;
+};
+
+class CGlIndexBuffer : public CIndexBuffer {
+public:
+    void* Lock(bool) override {
+        if (locked) return nullptr;
+        locked = true;
+        return data.data();
+    }
+    void Unlock() override { locked = false; }
+    std::vector<uint8_t> data;
+    bool locked = false;
+};
+
+/// One vertex of a batch: clip-space position, RGBA colour bytes, two coordinate pairs.
+struct BatchVertex {
+    float pos[4];
+    uint8_t color[4];
+    float uv0[2];
+    float uv1[2];
+};
+
+/// What a batch shares: every state that a shader, a sampler or the blender sees.
+struct BatchKey {
+    uint32_t render[static_cast<int>(RenderState::Count)];
+    uint32_t stage[2][kStageSamplerStates];
+    CDeviceTexture* texture[2];
+
+    bool operator==(const BatchKey& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
+};
+
+/// The parts of the state that choose a shader.
+struct ShaderKey {
+    uint32_t ops[2][6];
+    uint32_t alphaFunc;  // CompareAlways when the alpha test is off
+    uint32_t hasTexture[2];
+    bool operator<(const ShaderKey& o) const { return std::memcmp(this, &o, sizeof *this) < 0; }
+};
+
+struct Program {
+    GLuint id = 0;
+    GLint alphaRef = -1;
+};
+
+GLenum GlBlendFactor(uint32_t f) {
+    switch (f) {
+    case BlendZero: return GL_ZERO;
+    case BlendOne: return GL_ONE;
+    case BlendSrcColor: return GL_SRC_COLOR;
+    case BlendInvSrcColor: return GL_ONE_MINUS_SRC_COLOR;
+    case BlendSrcAlpha: return GL_SRC_ALPHA;
+    case BlendInvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+    case BlendDestAlpha: return GL_DST_ALPHA;
+    case BlendInvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
+    case BlendDestColor: return GL_DST_COLOR;
+    case BlendInvDestColor: return GL_ONE_MINUS_DST_COLOR;
+    default: return GL_ONE;
+    }
+}
+
+GLenum GlBlendOp(uint32_t op) {
+    switch (op) {
+    case BlendOpSubtract: return GL_FUNC_SUBTRACT;
+    case BlendOpRevSubtract: return GL_FUNC_REVERSE_SUBTRACT;
+    case BlendOpMin: return GL_MIN;
+    case BlendOpMax: return GL_MAX;
+    default: return GL_FUNC_ADD;
+    }
+}
+
+GLint GlAddress(uint32_t a) {
+    switch (a) {
+    case AddressMirror: return GL_MIRRORED_REPEAT;
+    case AddressClamp: return GL_CLAMP_TO_EDGE;
+    case AddressBorder: return GL_CLAMP_TO_BORDER;
+    default: return GL_REPEAT;
+    }
+}
+
+GLint GlMinFilter(uint32_t min, uint32_t mip) {
+    const bool linear = min == FilterLinear;
+    if (mip == FilterPoint) return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    if (mip == FilterLinear) return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    return linear ? GL_LINEAR : GL_NEAREST;
+}
+
+// GLSL of one argument of a stage.
+std::string ArgText(uint32_t arg, bool alpha) {
+    std::string base;
+    switch (arg & 0x0F) {
+    case ArgDiffuse: base = "diffuse"; break;
+    case ArgTexture: base = "tex"; break;
+    default: base = "current"; break;
+    }
+    if (arg & 0x20) base = "vec4(" + base + ".a)";  // alpha replicate
+    if (arg & 0x10) base = "(vec4(1.0) - " + base + ")";  // complement
+    return base + (alpha ? ".a" : ".rgb");
+}
+
+std::string OpText(uint32_t op, const std::string& a1, const std::string& a2, bool alpha) {
+    const std::string one = alpha ? "1.0" : "vec3(1.0)";
+    const std::string zero = alpha ? "0.0" : "vec3(0.0)";
+    switch (op) {
+    case OpSelectArg1: return a1;
+    case OpSelectArg2: return a2;
+    case OpModulate: return a1 + " * " + a2;
+    case OpModulate2x: return "clamp(2.0 * " + a1 + " * " + a2 + ", " + zero + ", " + one + ")";
+    case OpModulate4x: return "clamp(4.0 * " + a1 + " * " + a2 + ", " + zero + ", " + one + ")";
+    case OpAdd: return "clamp(" + a1 + " + " + a2 + ", " + zero + ", " + one + ")";
+    default: return a1 + " * " + a2;
+    }
+}
+
+std::string CompareText(uint32_t func) {
+    switch (func) {
+    case CompareNever: return "false";
+    case CompareLess: return "a < ref";
+    case CompareEqual: return "a == ref";
+    case CompareLessEqual: return "a <= ref";
+    case CompareGreater: return "a > ref";
+    case CompareNotEqual: return "a != ref";
+    case CompareGreaterEqual: return "a >= ref";
+    default: return "true";
+    }
+}
+
+std::string FragmentSource(const ShaderKey& k) {
+    std::string s =
+        "#version 330 core\n"
+        "in vec4 vColor;\nin vec2 vUv0;\nin vec2 vUv1;\n"
+        "uniform sampler2D uTex0;\nuniform sampler2D uTex1;\nuniform float uAlphaRef;\n"
+        "out vec4 fragColor;\n"
+        "void main() {\n"
+        "  vec4 diffuse = vColor;\n  vec4 current = diffuse;\n  vec4 tex;\n";
+    for (int st = 0; st < 2; ++st) {
+        const uint32_t* o = k.ops[st];
+        if (o[0] == OpDisable) break;
+        s += "  {\n";
+        s += k.hasTexture[st] ? (st == 0 ? "    tex = texture(uTex0, vUv0);\n" : "    tex = texture(uTex1, vUv1);\n")
+                              : "    tex = vec4(1.0);\n";
+        if (o[0] == OpDotProduct3) {
+            // The dot product of the two colours, replicated into every channel.
+            s += "    float d = clamp(4.0 * dot(" + ArgText(o[1], false) + " - vec3(0.5), " + ArgText(o[2], false) +
+                 " - vec3(0.5)), 0.0, 1.0);\n";
+            s += "    current = vec4(d);\n";
+        } else {
+            s += "    vec3 c = " + OpText(o[0], ArgText(o[1], false), ArgText(o[2], false), false) + ";\n";
+            if (o[3] == OpDisable || o[3] == OpDotProduct3)
+                s += "    float al = current.a;\n";
+            else
+                s += "    float al = " + OpText(o[3], ArgText(o[4], true), ArgText(o[5], true), true) + ";\n";
+            s += "    current = vec4(c, al);\n";
+        }
+        s += "  }\n";
+    }
+    if (k.alphaFunc != CompareAlways) {
+        s += "  float a = floor(clamp(current.a, 0.0, 1.0) * 255.0 + 0.5);\n  float ref = uAlphaRef;\n";
+        s += "  if (!(" + CompareText(k.alphaFunc) + ")) discard;\n";
+    }
+    s += "  fragColor = current;\n}\n";
+    return s;
+}
+
+const char* kVertexSource =
+    "#version 330 core\n"
+    "layout(location = 0) in vec4 aPos;\n"
+    "layout(location = 1) in vec4 aColor;\n"
+    "layout(location = 2) in vec2 aUv0;\n"
+    "layout(location = 3) in vec2 aUv1;\n"
+    "out vec4 vColor;\nout vec2 vUv0;\nout vec2 vUv1;\n"
+    "void main() { gl_Position = aPos; vColor = aColor; vUv0 = aUv0; vUv1 = aUv1; }\n";
+
+const char* kBlitVertexSource =
+    "#version 330 core\n"
+    "out vec2 vUv;\n"
+    "void main() {\n"
+    "  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));\n"
+    "  vUv = vec2(p.x * 0.5, 1.0 - p.y * 0.5);\n  gl_Position = vec4(p - vec2(1.0), 0.0, 1.0);\n}\n";
+
+const char* kBlitFragmentSource =
+    "#version 330 core\n"
+    "in vec2 vUv;\nuniform sampler2D uPicture;\nout vec4 fragColor;\n"
+    "void main() { fragColor = vec4(texture(uPicture, vUv).rgb, 1.0); }\n";
+
+GLuint CompileShader(GLenum type, const std::string& source) {
+    GLuint sh = glCreateShader(type);
+    const char* text = source.c_str();
+    glShaderSource(sh, 1, &text, nullptr);
+    glCompileShader(sh);
+    GLint ok = 0;
+    glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024];
+        glGetShaderInfoLog(sh, sizeof log, nullptr, log);
+        std::fprintf(stderr, "shader: %s\n", log);
+        glDeleteShader(sh);
+        return 0;
+    }
+    return sh;
+}
+
+GLuint LinkProgram(const std::string& vs, const std::string& fs) {
+    GLuint v = CompileShader(GL_VERTEX_SHADER, vs);
+    GLuint f = CompileShader(GL_FRAGMENT_SHADER, fs);
+    if (!v || !f) {
+        if (v) glDeleteShader(v);
+        if (f) glDeleteShader(f);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+class CGlDevice : public CGraphicsDevice {
+public:
+    CGlDevice(CWindow* window, void* context) : window_(window), context_(context) {}
+    ~CGlDevice() override;
+    bool Setup(bool fullScreen);
+
+    void SetRenderState(RenderState s, uint32_t value) override {
+        uint32_t& slot = state_.render[static_cast<int>(s)];
+        if (slot != value) {
+            slot = value;
+            keyDirty_ = true;
+        }
+    }
+    void SetStageState(int stage, StageState s, uint32_t value) override {
+        if (stage < 0 || stage > 1) return;
+        uint32_t& slot = state_.stage[stage][static_cast<int>(s)];
+        if (slot != value) {
+            slot = value;
+            keyDirty_ = true;
+        }
+    }
+    void SetTexture(int stage, CDeviceTexture* texture) override {
+        if (stage < 0 || stage > 1) return;
+        if (state_.texture[stage] != texture) {
+            state_.texture[stage] = texture;
+            keyDirty_ = true;
+        }
+    }
+    void SetTransform(TransformKind kind, const Matrix4& m) override {
+        state_.transform[static_cast<int>(kind)] = m;
+        if (kind == TransformKind::World || kind == TransformKind::View || kind == TransformKind::Projection)
+            combinedDirty_ = true;
+    }
+    void SetVertexFormat(uint32_t format) override { state_.vertexFormat = format; }
+    const DeviceState& State() const override { return state_; }
+
+    void DrawTriangles(const void* vertices, int triangleCount, uint32_t stride) override {
+        if (!vertices || triangleCount <= 0) return;
+        Append(static_cast<const uint8_t*>(vertices), triangleCount * 3, state_.vertexFormat, stride, nullptr,
+               triangleCount * 3);
+    }
+    void DrawIndexedTriangles(const void* vertices, int vertexCount, uint32_t stride, const uint16_t* indices,
+                              int triangleCount) override {
+        if (!vertices || !indices || triangleCount <= 0 || vertexCount <= 0) return;
+        Append(static_cast<const uint8_t*>(vertices), vertexCount, state_.vertexFormat, stride, indices,
+               triangleCount * 3);
+    }
+    void DrawBufferTriangles(CVertexBuffer* vb, int firstVertex, int triangleCount) override {
+        auto* b = static_cast<CGlVertexBuffer*>(vb);
+        if (!b || triangleCount <= 0 || firstVertex < 0) return;
+        const uint32_t stride = VertexStride(b->format);
+        if (!stride) return;
+        const uint64_t end = (static_cast<uint64_t>(firstVertex) + static_cast<uint64_t>(triangleCount) * 3) * stride;
+        if (end > b->data.size()) return;
+        Append(b->data.data() + static_cast<size_t>(firstVertex) * stride, triangleCount * 3, b->format, stride,
+               nullptr, triangleCount * 3);
+    }
+    void DrawIndexedBufferTriangles(CVertexBuffer* vb, CIndexBuffer* ib, int vertexCount, int startIndex,
+                                    int triangleCount) override {
+        auto* b = static_cast<CGlVertexBuffer*>(vb);
+        auto* i = static_cast<CGlIndexBuffer*>(ib);
+        if (!b || !i || triangleCount <= 0 || vertexCount <= 0 || startIndex < 0) return;
+        const uint32_t stride = VertexStride(b->format);
+        if (!stride || static_cast<uint64_t>(vertexCount) * stride > b->data.size()) return;
+        const uint64_t indexEnd = (static_cast<uint64_t>(startIndex) + static_cast<uint64_t>(triangleCount) * 3) * 2;
+        if (indexEnd > i->data.size()) return;
+        Append(b->data.data(), vertexCount, b->format, stride,
+               reinterpret_cast<const uint16_t*>(i->data.data()) + startIndex, triangleCount * 3);
+    }
+
+    CDeviceTexture* CreateTexture(int width, int height, const uint8_t* rgba, int mipLevels) override;
+    void ReleaseTexture(CDeviceTexture* texture) override;
+    CVertexBuffer* CreateVertexBuffer(uint32_t bytes, uint32_t format) override {
+        auto* b = new CGlVertexBuffer;
+        b->size = bytes;
+        b->format = format;
+        b->data.assign(bytes, 0);
+        return b;
+    }
+    void ReleaseVertexBuffer(CVertexBuffer* buffer) override { delete buffer; }
+    CIndexBuffer* CreateIndexBuffer(uint32_t bytes) override {
+        auto* b = new CGlIndexBuffer;
+        b->size = bytes;
+        b->data.assign(bytes, 0);
+        return b;
+    }
+    void ReleaseIndexBuffer(CIndexBuffer* buffer) override { delete buffer; }
+
+    void BeginScene() override {
+        stats_.drawCalls = 0;
+        stats_.batchedDraws = 0;
+    }
+    void EndScene() override { Flush(); }
+    void Clear(uint32_t argb) override;
+    void Present() override;
+    bool ReadPixels(std::vector<uint8_t>* rgba) override;
+
+    DeviceStatus TestCooperativeLevel() override { return DeviceStatus::Ok; }
+    DisplayResult SetDisplayMode(bool fullScreen) override;
+    bool IsFullScreen() const override { return window_ && window_->IsFullScreen(); }
+    void WindowToLogical(int wx, int wy, int* lx, int* ly) const override {
+        if (window_) {
+            window_->WindowToLogical(wx, wy, lx, ly);
+        } else {
+            *lx = wx;
+            *ly = wy;
+        }
+    }
+
+    GlDeviceStats stats_;
+
+private:
+    void Append(const uint8_t* vertices, int vertexCount, uint32_t format, uint32_t stride, const uint16_t* indices,
+                int indexCount);
+    BatchKey CurrentKey() const;
+    void Flush();
+    Program* ProgramFor(const BatchKey& key);
+    void ApplySamplers(const BatchKey& key);
+    void ApplyBlend(const BatchKey& key);
+    void MakeCurrent();
+
+    CWindow* window_;
+    void* context_;
+    DeviceState state_;
+    bool keyDirty_ = true;
+    bool combinedDirty_ = true;
+    Matrix4 combined_{};
+
+    BatchKey batchKey_{};
+    bool batchKeyValid_ = false;
+    std::vector<BatchVertex> batchVertices_;
+    std::vector<uint32_t> batchIndices_;
+
+    GLuint fbo_ = 0, fboColor_ = 0;
+    GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
+    GLuint samplers_[2] = {0, 0};
+    uint32_t appliedSampler_[2][kStageSamplerStates];
+    bool samplerValid_[2] = {false, false};
+    GLuint blitProgram_ = 0, blitVao_ = 0;
+    std::map<ShaderKey, Program> programs_;
+    std::vector<uint8_t> scratch_;
+};
+
+CGlDevice::~CGlDevice() {
+    MakeCurrent();
+    for (auto& p : programs_) glDeleteProgram(p.second.id);
+    if (blitProgram_) glDeleteProgram(blitProgram_);
+    if (blitVao_) glDeleteVertexArrays(1, &blitVao_);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (ibo_) glDeleteBuffers(1, &ibo_);
+    glDeleteSamplers(2, samplers_);
+    if (fboColor_) glDeleteTextures(1, &fboColor_);
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+}
+
+void CGlDevice::MakeCurrent() {
+    if (window_ && context_)
+        SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_->Handle()), static_cast<SDL_GLContext>(context_));
+}
+
+bool CGlDevice::Setup(bool fullScreen) {
+    // Vsync where the driver has it; headless drivers present without waiting.
+    if (SDL_GL_SetSwapInterval(1) != 0) SDL_ClearError();
+
+    // The 800 x 600 picture. No alpha channel, as the original's back buffer: blending with
+    // the destination alpha reads 1.
+    glGenTextures(1, &fboColor_);
+    glBindTexture(GL_TEXTURE_2D, fboColor_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, kScreenWidth, kScreenHeight, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fboColor_, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+
+    glGenVertexArrays(1, &vao_);
+    glBindVertexArray(vao_);
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BatchVertex),
+                          reinterpret_cast<void*>(offsetof(BatchVertex, color)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, uv0)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, uv1)));
+
+    glGenSamplers(2, samplers_);
+    blitProgram_ = LinkProgram(kBlitVertexSource, kBlitFragmentSource);
+    if (!blitProgram_) return false;
+    glGenVertexArrays(1, &blitVao_);
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glFrontFace(GL_CCW);
+    glViewport(0, 0, kScreenWidth, kScreenHeight);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (fullScreen && window_) window_->SetFullScreen(true);
+    return glGetError() == GL_NO_ERROR;
+}
+
+BatchKey CGlDevice::CurrentKey() const {
+    BatchKey k;
+    std::memcpy(k.render, state_.render, sizeof k.render);
+    for (int s = 0; s < 2; ++s)
+        for (int i = 0; i < kStageSamplerStates; ++i) k.stage[s][i] = state_.stage[s][i];
+    k.texture[0] = state_.texture[0];
+    k.texture[1] = state_.texture[1];
+    return k;
+}
+
+void CGlDevice::Append(const uint8_t* vertices, int vertexCount, uint32_t format, uint32_t stride,
+                       const uint16_t* indices, int indexCount) {
+    const uint32_t minStride = VertexStride(format);
+    if (!minStride || stride < minStride) return;
+    if (keyDirty_ || !batchKeyValid_) {
+        const BatchKey key = CurrentKey();
+        if (!batchKeyValid_ || !(key == batchKey_)) {
+            Flush();
+            batchKey_ = key;
+            batchKeyValid_ = true;
+        }
+        keyDirty_ = false;
+    }
+    if (batchVertices_.size() + static_cast<size_t>(vertexCount) > 0x7FFFFFF) Flush();
+    ++stats_.batchedDraws;
+
+    const bool rhw = (format & VertexXyzRhw) != 0;
+    if (!rhw && combinedDirty_) {
+        combined_ = MatrixMultiply(MatrixMultiply(state_.Transform(TransformKind::World), state_.Transform(TransformKind::View)),
+                                   state_.Transform(TransformKind::Projection));
+        combinedDirty_ = false;
+    }
+    const bool hasDiffuse = (format & VertexDiffuse) != 0;
+    const int sets = VertexTexCoordCount(format);
+    const size_t colorOffset = rhw ? 16 : 12;
+    const size_t uvOffset = colorOffset + (hasDiffuse ? 4 : 0);
+    int setOf[2];
+    bool transformOf[2];
+    const Matrix4* texMatrix[2] = {&state_.Transform(TransformKind::Texture0), &state_.Transform(TransformKind::Texture1)};
+    for (int s = 0; s < 2; ++s) {
+        int set = static_cast<int>(state_.Stage(s, StageState::TexCoordIndex) & 0xFFFF);
+        if (set >= sets) set = 0;  // a stage reading a missing set reads the first
+        setOf[s] = sets ? set : -1;
+        transformOf[s] = state_.Stage(s, StageState::TransformFlags) != TransformDisable;
+    }
+
+    const uint32_t base = static_cast<uint32_t>(batchVertices_.size());
+    batchVertices_.resize(batchVertices_.size() + static_cast<size_t>(vertexCount));
+    BatchVertex* out = batchVertices_.data() + base;
+    for (int i = 0; i < vertexCount; ++i, vertices += stride) {
+        float p[4];
+        std::memcpy(p, vertices, rhw ? 16 : 12);
+        BatchVertex& v = out[i];
+        if (rhw) {
+            // Screen pixels with the original's pixel centres on integer coordinates.
+            const float w = p[3] > 0.0f ? 1.0f / p[3] : 1.0f;
+            v.pos[0] = ((p[0] + 0.5f) * (2.0f / kScreenWidth) - 1.0f) * w;
+            v.pos[1] = ((p[1] + 0.5f) * (2.0f / kScreenHeight) - 1.0f) * w;
+            v.pos[2] = (2.0f * p[2] - 1.0f) * w;
+            v.pos[3] = w;
+        } else {
+            const auto c = MatrixTransform(combined_, p[0], p[1], p[2], 1.0f);
+            // Half a pixel right and down: the original's pixel centres lie on integer
+            // coordinates. y is mirrored: the picture is kept with its top row first, so that
+            // pixels on a triangle's edge fall to the same side as on the original's device.
+            // Depth from 0..1 to OpenGL's -1..1.
+            v.pos[0] = c[0] + c[3] * (1.0f / kScreenWidth);
+            v.pos[1] = -c[1] + c[3] * (1.0f / kScreenHeight);
+            v.pos[2] = 2.0f * c[2] - c[3];
+            v.pos[3] = c[3];
+        }
+        uint32_t argb = 0xFFFFFFFFu;
+        if (hasDiffuse) std::memcpy(&argb, vertices + colorOffset, 4);
+        v.color[0] = static_cast<uint8_t>(argb >> 16);
+        v.color[1] = static_cast<uint8_t>(argb >> 8);
+        v.color[2] = static_cast<uint8_t>(argb);
+        v.color[3] = static_cast<uint8_t>(argb >> 24);
+        float* uvOut[2] = {v.uv0, v.uv1};
+        for (int s = 0; s < 2; ++s) {
+            if (setOf[s] < 0) {
+                uvOut[s][0] = uvOut[s][1] = 0.0f;
+                continue;
+            }
+            float uv[2];
+            std::memcpy(uv, vertices + uvOffset + 8 * setOf[s], 8);
+            if (transformOf[s]) {
+                const auto t = MatrixTransform(*texMatrix[s], uv[0], uv[1], 1.0f, 1.0f);
+                uvOut[s][0] = t[0];
+                uvOut[s][1] = t[1];
+            } else {
+                uvOut[s][0] = uv[0];
+                uvOut[s][1] = uv[1];
+            }
+        }
+    }
+    const size_t first = batchIndices_.size();
+    batchIndices_.resize(first + static_cast<size_t>(indexCount));
+    uint32_t* idx = batchIndices_.data() + first;
+    if (indices) {
+        for (int i = 0; i < indexCount; ++i) {
+            const uint32_t k = indices[i];
+            idx[i] = base + (k < static_cast<uint32_t>(vertexCount) ? k : 0);
+        }
+    } else {
+        for (int i = 0; i < indexCount; ++i) idx[i] = base + static_cast<uint32_t>(i);
+    }
+}
+
+Program* CGlDevice::ProgramFor(const BatchKey& key) {
+    ShaderKey sk;
+    std::memset(&sk, 0, sizeof sk);
+    for (int s = 0; s < 2; ++s) {
+        for (int i = 0; i < 6; ++i) sk.ops[s][i] = key.stage[s][i];
+        sk.hasTexture[s] = key.texture[s] != nullptr;
+    }
+    // Stages after a disabled one do not count.
+    if (sk.ops[0][0] == OpDisable) std::memset(sk.ops, 0, sizeof sk.ops), sk.ops[0][0] = OpDisable;
+    if (sk.ops[1][0] == OpDisable) std::memset(sk.ops[1], 0, sizeof sk.ops[1]), sk.ops[1][0] = OpDisable;
+    sk.alphaFunc = key.render[static_cast<int>(RenderState::AlphaTestEnable)]
+                       ? key.render[static_cast<int>(RenderState::AlphaFunc)]
+                       : static_cast<uint32_t>(CompareAlways);
+    auto it = programs_.find(sk);
+    if (it != programs_.end()) return it->second.id ? &it->second : nullptr;
+    Program p;
+    p.id = LinkProgram(kVertexSource, FragmentSource(sk));
+    if (p.id) {
+        glUseProgram(p.id);
+        glUniform1i(glGetUniformLocation(p.id, "uTex0"), 0);
+        glUniform1i(glGetUniformLocation(p.id, "uTex1"), 1);
+        p.alphaRef = glGetUniformLocation(p.id, "uAlphaRef");
+        ++stats_.shaders;
+    }
+    Program& stored = programs_[sk] = p;
+    return stored.id ? &stored : nullptr;
+}
+
+void CGlDevice::ApplySamplers(const BatchKey& key) {
+    for (int s = 0; s < 2; ++s) {
+        const uint32_t* st = key.stage[s];
+        if (samplerValid_[s] && std::memcmp(appliedSampler_[s], st, sizeof appliedSampler_[s]) == 0) continue;
+        const GLuint sm = samplers_[s];
+        glSamplerParameteri(sm, GL_TEXTURE_WRAP_S, GlAddress(st[static_cast<int>(StageState::AddressU)]));
+        glSamplerParameteri(sm, GL_TEXTURE_WRAP_T, GlAddress(st[static_cast<int>(StageState::AddressV)]));
+        const uint32_t b = st[static_cast<int>(StageState::BorderColor)];
+        const float border[4] = {((b >> 16) & 0xFF) / 255.0f, ((b >> 8) & 0xFF) / 255.0f, (b & 0xFF) / 255.0f,
+                                 ((b >> 24) & 0xFF) / 255.0f};
+        glSamplerParameterfv(sm, GL_TEXTURE_BORDER_COLOR, border);
+        glSamplerParameteri(sm, GL_TEXTURE_MAG_FILTER,
+                            st[static_cast<int>(StageState::MagFilter)] == FilterLinear ? GL_LINEAR : GL_NEAREST);
+        glSamplerParameteri(sm, GL_TEXTURE_MIN_FILTER,
+                            GlMinFilter(st[static_cast<int>(StageState::MinFilter)], st[static_cast<int>(StageState::MipFilter)]));
+        glSamplerParameterf(sm, GL_TEXTURE_MIN_LOD, static_cast<float>(st[static_cast<int>(StageState::MaxMipLevel)]));
+        std::memcpy(appliedSampler_[s], st, sizeof appliedSampler_[s]);
+        samplerValid_[s] = true;
+    }
+}
+
+void CGlDevice::ApplyBlend(const BatchKey& key) {
+    const uint32_t* r = key.render;
+    if (r[static_cast<int>(RenderState::BlendEnable)]) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GlBlendFactor(r[static_cast<int>(RenderState::SrcBlend)]),
+                    GlBlendFactor(r[static_cast<int>(RenderState::DestBlend)]));
+        glBlendEquation(GlBlendOp(r[static_cast<int>(RenderState::BlendOp)]));
+    } else {
+        glDisable(GL_BLEND);
+    }
+    // Culling by the winding as seen on the screen. The picture is drawn mirrored in y, so a
+    // clockwise triangle on the screen is counter-clockwise (a front face) for OpenGL.
+    switch (r[static_cast<int>(RenderState::CullMode)]) {
+    case CullClockwise:
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);
+        break;
+    case CullCounterClockwise:
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        break;
+    default:
+        glDisable(GL_CULL_FACE);
+        break;
+    }
+}
+
+void CGlDevice::Flush() {
+    if (batchIndices_.empty() || !batchKeyValid_) {
+        batchVertices_.clear();
+        batchIndices_.clear();
+        return;
+    }
+    Program* program = ProgramFor(batchKey_);
+    if (program) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glViewport(0, 0, kScreenWidth, kScreenHeight);
+        glUseProgram(program->id);
+        if (program->alphaRef >= 0)
+            glUniform1f(program->alphaRef, static_cast<float>(batchKey_.render[static_cast<int>(RenderState::AlphaRef)] & 0xFF));
+        ApplySamplers(batchKey_);
+        for (int s = 0; s < 2; ++s) {
+            glActiveTexture(GL_TEXTURE0 + s);
+            auto* t = static_cast<CGlTexture*>(batchKey_.texture[s]);
+            glBindTexture(GL_TEXTURE_2D, t ? t->id : 0);
+            glBindSampler(s, samplers_[s]);
+        }
+        ApplyBlend(batchKey_);
+        glBindVertexArray(vao_);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchVertices_.size() * sizeof(BatchVertex)),
+                     batchVertices_.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchIndices_.size() * sizeof(uint32_t)),
+                     batchIndices_.data(), GL_STREAM_DRAW);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batchIndices_.size()), GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+    }
+    batchVertices_.clear();
+    batchIndices_.clear();
+}
+
+CDeviceTexture* CGlDevice::CreateTexture(int width, int height, const uint8_t* rgba, int mipLevels) {
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return nullptr;
+    if (mipLevels < 1) mipLevels = 1;
+    auto* t = new CGlTexture;
+    t->width = width;
+    t->height = height;
+    t->mipLevels = mipLevels;
+    glGenTextures(1, &t->id);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, t->id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Rows from the top: texture coordinate v = 0 is the picture's top row, as in the original.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mipLevels - 1);
+    if (mipLevels > 1) glGenerateMipmap(GL_TEXTURE_2D);
+    // The batch may still hold stage 0's texture binding in the program's eyes; rebind at flush.
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &t->id);
+        delete t;
+        return nullptr;
+    }
+    return t;
+}
+
+void CGlDevice::ReleaseTexture(CDeviceTexture* texture) {
+    if (!texture) return;
+    if (batchKeyValid_ && (batchKey_.texture[0] == texture || batchKey_.texture[1] == texture)) {
+        Flush();
+        batchKeyValid_ = false;
+    }
+    for (auto& t : state_.texture)
+        if (t == texture) {
+            t = nullptr;
+            keyDirty_ = true;
+        }
+    auto* gt = static_cast<CGlTexture*>(texture);
+    glDeleteTextures(1, &gt->id);
+    delete gt;
+}
+
+void CGlDevice::Clear(uint32_t argb) {
+    Flush();
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glViewport(0, 0, kScreenWidth, kScreenHeight);
+    glClearColor(((argb >> 16) & 0xFF) / 255.0f, ((argb >> 8) & 0xFF) / 255.0f, (argb & 0xFF) / 255.0f,
+                 ((argb >> 24) & 0xFF) / 255.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void CGlDevice::Present() {
+    Flush();
+    if (!window_) return;
+    int w = kScreenWidth, h = kScreenHeight;
+    window_->GetDrawableSize(&w, &h);
+    const ViewRect r = LetterboxRect(w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // The picture scaled into the letterbox (y counts up from the bottom in OpenGL).
+    glViewport(r.x, h - r.y - r.h, r.w, r.h);
+    glUseProgram(blitProgram_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, fboColor_);
+    glBindSampler(0, 0);
+    glBindVertexArray(blitVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_->Handle()));
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glViewport(0, 0, kScreenWidth, kScreenHeight);
+    samplerValid_[0] = false;  // sampler unit 0 was unbound above
+    batchKeyValid_ = false;
+}
+
+bool CGlDevice::ReadPixels(std::vector<uint8_t>* rgba) {
+    if (!rgba) return false;
+    Flush();
+    rgba->assign(static_cast<size_t>(kScreenWidth) * kScreenHeight * 4, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kScreenWidth, kScreenHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba->data());
+    // The target holds the top row first; the caller gets the rows bottom-up.
+    const size_t rowBytes = static_cast<size_t>(kScreenWidth) * 4;
+    std::vector<uint8_t> row(rowBytes);
+    for (int top = 0, bottom = kScreenHeight - 1; top < bottom; ++top, --bottom) {
+        uint8_t* a = rgba->data() + static_cast<size_t>(top) * rowBytes;
+        uint8_t* b = rgba->data() + static_cast<size_t>(bottom) * rowBytes;
+        std::memcpy(row.data(), a, rowBytes);
+        std::memcpy(a, b, rowBytes);
+        std::memcpy(b, row.data(), rowBytes);
+    }
+    return glGetError() == GL_NO_ERROR;
+}
+
+DisplayResult CGlDevice::SetDisplayMode(bool fullScreen) {
+    Flush();
+    if (!window_) return DisplayResult::Failed;
+    if (!window_->SetFullScreen(fullScreen)) return DisplayResult::Failed;
+    if (!fullScreen) window_->SetPosition(100, 100);
+    return DisplayResult::Ok;
+}
+
+}  // namespace
+
+std::unique_ptr<CGraphicsDevice> CreateGlDevice(CWindow* window, bool fullScreen) {
+    if (!window || !window->Handle()) return nullptr;
+    SDL_GLContext context = SDL_GL_CreateContext(static_cast<SDL_Window*>(window->Handle()));
+    if (!context && window->RecreateOnFallbackDriver())
+        context = SDL_GL_CreateContext(static_cast<SDL_Window*>(window->Handle()));
+    if (!context) return nullptr;
+    int major = 0, minor = 0;
+    SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &major);
+    SDL_GL_GetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, &minor);
+    auto device = std::make_unique<CGlDevice>(window, context);
+    if ((major < 3 || (major == 3 && minor < 3)) || !device->Setup(fullScreen)) return nullptr;
+    return device;
+}
+
+GlDeviceStats GetGlDeviceStats(const CGraphicsDevice* device) {
+    if (auto* gl = dynamic_cast<const CGlDevice*>(device)) return gl->stats_;
+    return {};
+}

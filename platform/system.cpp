@@ -1,0 +1,266 @@
+// System services on POSIX and SDL2.
+#include "platform/system.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/window.h"
+
+int64_t GetPerformanceCounter() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+int64_t GetPerformanceFrequency() { return 1000000000LL; }
+
+void SleepMilliseconds(int ms) {
+    if (ms <= 0) return;
+    timespec ts{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+}
+
+namespace {
+
+std::string HomeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return home;
+    if (const passwd* pw = getpwuid(getuid())) {
+        if (pw->pw_dir && pw->pw_dir[0] == '/') return pw->pw_dir;
+    }
+    return "";
+}
+
+// mkdir -p with the given mode for the folders it makes.
+bool MakeFolders(const std::string& path, mode_t mode) {
+    if (path.empty()) return false;
+    std::string part;
+    for (size_t i = 0; i <= path.size(); ++i) {
+        if (i == path.size() || (path[i] == '/' && i > 0)) {
+            part = path.substr(0, i);
+            struct stat st{};
+            if (stat(part.c_str(), &st) == 0) {
+                if (!S_ISDIR(st.st_mode)) return false;
+            } else if (mkdir(part.c_str(), mode) != 0 && errno != EEXIST) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// A folder only this user may use: exists (made 0700 when missing), is a real folder (no
+// symbolic link) and belongs to us.
+bool PrivateFolder(const std::string& path) {
+    struct stat st{};
+    if (lstat(path.c_str(), &st) != 0) {
+        if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (lstat(path.c_str(), &st) != 0) return false;
+    }
+    return S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 0077) == 0;
+}
+
+}  // namespace
+
+std::string GetUserDataFolder(bool create) {
+    std::string base;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') {
+        base = xdg;
+    } else {
+        const std::string home = HomeFolder();
+        if (home.empty()) return "";
+        base = home + "/.local/share";
+    }
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    const std::string folder = base + "/Tolvarn/Vorlendaria";
+    if (create) MakeFolders(folder, 0700);
+    return folder;
+}
+
+void ShowMessageBox(const std::string& text, const std::string& caption) {
+    if (!IsHeadlessVideo()) {
+        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), nullptr) == 0)
+            return;
+    }
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+}
+
+void EndProcess(int exitCode) {
+    std::fflush(nullptr);
+    _exit(exitCode);
+}
+
+bool IsFileReadable(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st{};
+    const bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    close(fd);
+    return ok;
+}
+
+namespace {
+
+// Starts xdg-open with one argument, detached; true when the program was started.
+bool StartOpener(const std::string& target) {
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return false;
+    const pid_t child = fork();
+    if (child < 0) {
+        close(report[0]);
+        close(report[1]);
+        return false;
+    }
+    if (child == 0) {
+        // Detach: the opener runs in its own session, reaped by init, not by the game.
+        close(report[0]);
+        setsid();
+        const pid_t grandchild = fork();
+        if (grandchild != 0) _exit(grandchild < 0 ? 1 : 0);
+        const int devnull = open("/dev/null", O_RDWR);
+        if (devnull >= 0) {
+            dup2(devnull, STDIN_FILENO);
+            if (devnull > STDERR_FILENO) close(devnull);
+        }
+        char* const argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(target.c_str()), nullptr};
+        execvp("xdg-open", argv);
+        const int err = errno;
+        (void)!write(report[1], &err, sizeof err);
+        _exit(127);
+    }
+    close(report[1]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    int err = 0;
+    ssize_t n;
+    while ((n = read(report[0], &err, sizeof err)) < 0 && errno == EINTR) {
+    }
+    close(report[0]);
+    // Started when the opener's program replaced the grandchild (nothing came down the pipe).
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && n == 0;
+}
+
+bool StartsWithNoCase(const std::string& text, const char* prefix) {
+    for (size_t i = 0; prefix[i]; ++i) {
+        if (i >= text.size()) return false;
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ShellOpen(const std::string& path) {
+    if (path.empty()) return false;
+    // An absolute path, so that the opener never reads the name as one of its options.
+    std::string target = path;
+    if (target[0] != '/') {
+        char cwd[PATH_MAX];
+        if (!getcwd(cwd, sizeof cwd)) return false;
+        target = std::string(cwd) + "/" + target;
+    }
+    return StartOpener(target);
+}
+
+bool OpenUrl(const std::string& url) {
+    if (!StartsWithNoCase(url, "http://") && !StartsWithNoCase(url, "https://")) return false;
+    for (unsigned char c : url)
+        if (c <= 0x20 || c == 0x7F) return false;  // no blanks or control characters in a link
+    return StartOpener(url);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+std::string CSingleInstance::LockFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/') {
+        struct stat st{};
+        if (stat(runtime, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid()) return runtime;
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    std::string base = (tmp && tmp[0] == '/') ? tmp : "/tmp";
+    return base + "/vorlendaria-" + std::to_string(static_cast<unsigned long>(getuid()));
+}
+
+CSingleInstance::~CSingleInstance() {
+    if (socketFd_ >= 0) {
+        close(socketFd_);
+        unlink(socketPath_.c_str());
+    }
+    if (lockFd_ >= 0) close(lockFd_);
+}
+
+bool CSingleInstance::Acquire(const std::string& name) {
+    const std::string folder = LockFolder();
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const bool isRuntime = runtime && folder == runtime;
+    if (!isRuntime && !PrivateFolder(folder)) return true;  // no lock possible: start anyway
+    lockPath_ = folder + "/" + name + ".lock";
+    socketPath_ = folder + "/" + name + ".sock";
+    lockFd_ = open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lockFd_ < 0) return true;
+    if (flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        close(lockFd_);
+        lockFd_ = -1;
+        return !held;
+    }
+    // We hold the lock: any socket left there belongs to a copy that has ended.
+    sockaddr_un addr{};
+    if (socketPath_.size() < sizeof addr.sun_path) {
+        unlink(socketPath_.c_str());
+        socketFd_ = socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (socketFd_ >= 0) {
+            addr.sun_family = AF_UNIX;
+            std::memcpy(addr.sun_path, socketPath_.c_str(), socketPath_.size() + 1);
+            if (bind(socketFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+                close(socketFd_);
+                socketFd_ = -1;
+            }
+        }
+    }
+    return true;
+}
+
+bool CSingleInstance::AskFirstToRaise() {
+    if (socketPath_.empty()) return false;
+    sockaddr_un addr{};
+    if (socketPath_.size() >= sizeof addr.sun_path) return false;
+    const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, socketPath_.c_str(), socketPath_.size() + 1);
+    const char request[] = "raise";
+    const bool sent = sendto(fd, request, sizeof request - 1, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&addr),
+                             sizeof addr) == static_cast<ssize_t>(sizeof request - 1);
+    close(fd);
+    return sent;
+}
+
+bool CSingleInstance::TakeRaiseRequest() {
+    if (socketFd_ < 0) return false;
+    bool any = false;
+    char buffer[16];
+    while (recv(socketFd_, buffer, sizeof buffer, 0) > 0) any = true;
+    return any;
+}

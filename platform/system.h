@@ -1,0 +1,66 @@
+// System services: the high-resolution counter, sleeping, the per-user folder, the message
+// box, ending the process, opening a file with the desktop's opener, and the guard against a
+// second running copy of the game.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+/// Ticks of a monotonic counter (nanoseconds).
+int64_t GetPerformanceCounter();
+/// Ticks per second of GetPerformanceCounter.
+int64_t GetPerformanceFrequency();
+
+/// Sleeps the calling thread for ms milliseconds (nothing for ms <= 0).
+void SleepMilliseconds(int ms);
+
+/// The player's folder: $XDG_DATA_HOME/Tolvarn/Vorlendaria, or ~/.local/share/... when
+/// XDG_DATA_HOME is unset or not absolute. Created (with its parents) when create is true and it
+/// does not exist. No trailing separator. Empty when no home folder can be found.
+std::string GetUserDataFolder(bool create = true);
+
+/// A modal message box with one OK button. Text and caption are UTF-8. Without a display the
+/// message goes to the standard error stream.
+void ShowMessageBox(const std::string& text, const std::string& caption);
+
+/// Ends the process at once with the exit code; nothing is saved, released or closed.
+[[noreturn]] void EndProcess(int exitCode);
+
+/// True when path names a file that can be opened for reading.
+bool IsFileReadable(const std::string& path);
+
+/// Opens path with the desktop's opener (xdg-open, started with an argument vector, never
+/// through a shell, detached from the game). True when the opener was started.
+bool ShellOpen(const std::string& path);
+
+/// Opens an http or https address in the desktop's browser (xdg-open with an argument vector).
+/// Any other address is refused (false).
+bool OpenUrl(const std::string& url);
+
+/// The guard against a second copy: a lock file in $XDG_RUNTIME_DIR (else the temporary
+/// folder) plus a small socket beside it through which a second copy asks the first to raise
+/// its window.
+class CSingleInstance {
+public:
+    CSingleInstance() = default;
+    ~CSingleInstance();
+    CSingleInstance(const CSingleInstance&) = delete;
+    CSingleInstance& operator=(const CSingleInstance&) = delete;
+
+    /// Takes the lock named name. True for the first copy (it then listens for raise requests);
+    /// false when another copy holds it. A lock that cannot be made at all counts as taken by
+    /// us, so the game still starts.
+    bool Acquire(const std::string& name);
+    /// Second copy: asks the copy that holds the lock to raise its window. True when asked.
+    bool AskFirstToRaise();
+    /// First copy: true once for each raise request that arrived since the last call.
+    bool TakeRaiseRequest();
+    /// The folder in which the lock is made: $XDG_RUNTIME_DIR, else the temporary folder.
+    static std::string LockFolder();
+
+private:
+    std::string lockPath_;
+    std::string socketPath_;
+    int lockFd_ = -1;
+    int socketFd_ = -1;
+};

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/archive.h"
+#include "engine/streams.h"
+#include "support/compound_fixture.h"
+
+namespace
+{
+
+// Every test runs in a fresh folder of its own with the archive forgotten before and after,
+// so the next user opens the real data.dat again.
+class ArchiveTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetArchive();
+        cwd_ = std::make_unique<CScopedCurrentDir>(temp.Path());
+    }
+    void TearDown() override
+    {
+        cwd_.reset();
+        ResetArchive();
+    }
+    void WriteArchive(const std::vector<CompoundFixtureEntry>& entries)
+    {
+        ASSERT_TRUE(WriteCompoundFixture(temp.File("data.dat"), entries));
+    }
+    CTempFolder temp;
+    std::unique_ptr<CScopedCurrentDir> cwd_;
+};
+
+std::string ReadWithStorageStream(const char* name)
+{
+    CStorageStream stream(name);
+    if (!stream.IsOpen())
+        return "<closed>";
+    std::string bytes(static_cast<std::size_t>(stream.FileSize()), '\0');
+    bytes.resize(static_cast<std::size_t>(stream.read(bytes.data(), stream.FileSize())));
+    return bytes;
+}
+
+TEST_F(ArchiveTest, NamesAndWhatTheyOpen)
+{
+    WriteArchive({
+        {"Gonfig\\caption.txt", "caption"},
+        {"Gonfig\\mainmenu.lef", "menu"},
+        {"Graphics\\Sub\\pic.png", "picture"},
+        {"top.txt", "top"},
+    });
+    ASSERT_TRUE(WriteFileFixture(temp.File("fsdata/logo_a.png"), "loose logo"));
+    ASSERT_TRUE(WriteFileFixture(temp.File("leSystem/x.png"), "cut seventeen"));
+    ASSERT_TRUE(WriteFileFixture(temp.File("secret.txt"), "outside"));
+
+    struct Case
+    {
+        const char* name;
+        const char* bytes;  // through CStorageStream
+        bool textOpens;     // through CStrStream (archive only, names not normalised)
+    };
+    const Case cases[] = {
+        {"Gonfig\\caption.txt", "caption", true},
+        {"GONFIG\\CAPTION.TXT", "caption", true},
+        {"gonfig\\Caption.Txt", "caption", true},
+        {"Gonfig//mainmenu.lef", "menu", false},
+        {"Gon/fig\\main/menu.lef", "menu", false},
+        {"graphics\\sub\\PIC.PNG", "picture", true},
+        {"top.txt", "top", true},
+        {"Gonfig\\missing.txt", "<closed>", false},
+        {"Missing\\caption.txt", "<closed>", false},
+        {"Gonfig", "<closed>", false},
+        {"Gonfig\\", "<closed>", false},
+        {"\\Gonfig\\caption.txt", "<closed>", false},
+        {"", "<closed>", false},
+        {"NativeFileSystem\\fsdata\\logo_a.png", "loose logo", false},
+        {"NativeFileSystem//fsdata//logo_a.png", "loose logo", false},
+        {"NativeFileSystem/fsdata//logo_a.png", "<closed>", false},  // '/' is dropped first
+        {"Graphics\\NativeFileSystem\\x.png", "cut seventeen", false},
+        {"NativeFileSystem\\fsdata\\missing.png", "<closed>", false},
+        {"NativeFileSystem", "<closed>", false},
+        {"NativeFileSystem\\", "<closed>", false},
+        {"NativeFileSystem\\..\\secret.txt", "<closed>", false},
+        {"NativeFileSystem\\\\etc\\passwd", "<closed>", false},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(ReadWithStorageStream(c.name), c.bytes) << c.name;
+        CStrStream text;
+        EXPECT_EQ(text.Open(c.name) == S_OK, c.textOpens) << c.name;
+        EXPECT_EQ(text.IsOpen(), c.textOpens ? 1 : 0) << c.name;
+    }
+}
+
+TEST_F(ArchiveTest, MissingArchiveFailsEveryLookupUntilItAppears)
+{
+    CCompoundStream stream;
+    EXPECT_EQ(OpenArchiveStream("Gonfig\\caption.txt", &stream, nullptr, 1), E_FAIL);
+    EXPECT_FALSE(IsArchiveOpen());
+    CWStrStream caption;
+    EXPECT_EQ(caption.Open("Gonfig\\caption.txt"), E_FAIL);
+    EXPECT_EQ(caption.IsOpen(), 0);
+    EXPECT_TRUE(caption.str().empty());
+
+    WriteArchive({{"Gonfig\\caption.txt", Utf16LeFixture(L"Vorlendaria")}});
+    EXPECT_EQ(OpenArchiveStream("Gonfig\\caption.txt", &stream, nullptr, 1), S_OK);
+    EXPECT_TRUE(IsArchiveOpen());
+    ASSERT_EQ(caption.Open("Gonfig\\caption.txt"), S_OK);
+    EXPECT_EQ(caption.str(), L"Vorlendaria");
+}
+
+TEST_F(ArchiveTest, SubStorageThatFailsToOpenLeavesNothingHalfBuilt)
+{
+    // A name our service refuses (as Windows does) makes the storage impossible to open.
+    ASSERT_TRUE(WriteCompoundFixtureWithGsf(temp.File("data.dat"),
+                                            {{"Aaa\\a.txt", "a"}, {"Bad:Dir\\b.txt", "b"},
+                                             {"Gonfig\\caption.txt", "c"}}));
+    CCompoundStream stream;
+    EXPECT_EQ(OpenArchiveStream("Aaa\\a.txt", &stream, nullptr, 1), E_FAIL);
+    EXPECT_FALSE(IsArchiveOpen());
+    EXPECT_TRUE(GetArchiveRoot().children.empty());
+
+    // Nothing stays open or locked: a good archive put in its place is used at once.
+    const std::string good = temp.File("good.dat");
+    ASSERT_TRUE(WriteCompoundFixture(good, {{"Aaa\\a.txt", "a"}}));
+    ASSERT_EQ(std::rename(good.c_str(), temp.File("data.dat").c_str()), 0);
+    EXPECT_EQ(OpenArchiveStream("Aaa\\a.txt", &stream, nullptr, 1), S_OK);
+    EXPECT_TRUE(IsArchiveOpen());
+}
+
+TEST_F(ArchiveTest, OnlyTheFirstThousandElementsOfAStorageAreListed)
+{
+    std::vector<CompoundFixtureEntry> entries;
+    char name[32];
+    for (int i = 0; i < 1200; ++i)
+    {
+        std::snprintf(name, sizeof(name), "Many\\f%04d", i);
+        entries.push_back({name, std::to_string(i)});
+    }
+    WriteArchive(entries);
+    EXPECT_EQ(ReadWithStorageStream("Many\\f0000"), "0");
+    EXPECT_EQ(ReadWithStorageStream("Many\\f0999"), "999");
+    EXPECT_EQ(ReadWithStorageStream("Many\\f1000"), "<closed>");
+    EXPECT_EQ(GetArchiveRoot().children.at("MANY")->children.size(), 1000u);
+}
+
+TEST_F(ArchiveTest, TreeHoldsUpperCasedNamesAndTypes)
+{
+    WriteArchive({{"Gonfig\\caption.txt", "c"}, {"Sounds\\", ""}});
+    CCompoundStream stream;
+    ASSERT_EQ(OpenArchiveStream("gonfig\\caption.txt", &stream, nullptr, 1), S_OK);
+    const CArchiveNode& root = GetArchiveRoot();
+    ASSERT_EQ(root.children.size(), 2u);
+    const CArchiveNode& gonfig = *root.children.at("GONFIG");
+    EXPECT_EQ(gonfig.type, 1);
+    EXPECT_EQ(gonfig.children.at("CAPTION.TXT")->type, 2);
+    EXPECT_EQ(gonfig.children.at("CAPTION.TXT")->name, "CAPTION.TXT");
+    EXPECT_TRUE(root.children.at("SOUNDS")->children.empty());
+}
+
+TEST_F(ArchiveTest, ArchiveIsOpenedForSharedReading)
+{
+    WriteArchive({{"Gonfig\\caption.txt", "c"}});
+    CStorageStream held("Gonfig\\caption.txt");
+    ASSERT_TRUE(held.IsOpen());
+    // A second copy of the game opens the same file while this one holds it.
+    CCompoundFile second;
+    ASSERT_EQ(second.Open("data.dat", CompoundMode::Read), S_OK);
+    CCompoundStorage gonfig;
+    ASSERT_EQ(second.Root().OpenStorage(u"GONFIG", CompoundMode::Read, gonfig), S_OK);
+    CCompoundStream caption;
+    EXPECT_EQ(gonfig.OpenStream(u"caption.txt", CompoundMode::Read, caption), S_OK);
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/archive.h"
+#include "engine/streams.h"
+#include "engine/streams_xml.h"
+#include "support/compound_fixture.h"
+
+namespace
+{
+
+class StreamsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetArchive();
+        cwd_ = std::make_unique<CScopedCurrentDir>(temp.Path());
+    }
+    void TearDown() override
+    {
+        cwd_.reset();
+        ResetArchive();
+    }
+    void WriteArchive(const std::vector<CompoundFixtureEntry>& entries)
+    {
+        ASSERT_TRUE(WriteCompoundFixture(temp.File("data.dat"), entries));
+    }
+    CTempFolder temp;
+    std::unique_ptr<CScopedCurrentDir> cwd_;
+};
+
+TEST_F(StreamsTest, EightBitTextEndsAtTheFirstZeroByte)
+{
+    WriteArchive({{"a.txt", std::string("line one\nline\0 hidden", 21)},
+                  {"plain.txt", "x \xE9"},
+                  {"empty.txt", ""}});
+    struct Case
+    {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a.txt", "line one\nline"},
+        {"plain.txt", "x \xE9"},
+        {"empty.txt", ""},
+    };
+    for (const auto& c : cases)
+    {
+        CStrStream s;
+        ASSERT_EQ(s.Open(c.name), S_OK) << c.name;
+        EXPECT_EQ(s.IsOpen(), 1);
+        EXPECT_EQ(s.str(), c.text) << c.name;
+        s.Close();
+        EXPECT_EQ(s.IsOpen(), 0);
+        EXPECT_EQ(s.str(), c.text);  // the text stays after Close
+    }
+    CStrStream missing("nothere.txt");
+    EXPECT_EQ(missing.IsOpen(), 0);
+    EXPECT_TRUE(missing.str().empty());
+    // The standard stream operations read the text.
+    CStrStream words("a.txt");
+    std::string word;
+    words >> word;
+    EXPECT_EQ(word, "line");
+}
+
+TEST_F(StreamsTest, WideTextIsTakenUnitByUnit)
+{
+    WriteArchive({
+        {"seven.txt", std::string("A\0B\0C\0D", 7)},
+        {"bom.txt", std::string("\xFF\xFEH\0i\0", 6)},
+        {"zero.txt", std::string("a\0\0\0b\0", 6)},
+        {"cyrillic.txt", std::string("\x16\x04\x43\x04", 4)},
+        {"one.txt", "x"},
+    });
+    struct Case
+    {
+        const char* name;
+        std::wstring text;
+    };
+    const Case cases[] = {
+        {"seven.txt", L"ABC"},               // the odd byte is dropped
+        {"bom.txt", L"\xFEFFHi"},            // the byte-order mark stays
+        {"zero.txt", L"a"},                  // a zero unit ends the text
+        {"cyrillic.txt", L"\x0416\x0443"},   // one unit, one wchar_t
+        {"one.txt", L""},
+    };
+    for (const auto& c : cases)
+    {
+        CWStrStream s;
+        ASSERT_EQ(s.Open(c.name), S_OK) << c.name;
+        EXPECT_EQ(s.str(), c.text) << c.name;
+    }
+    CWStrStream missing("nothere.txt");
+    EXPECT_EQ(missing.IsOpen(), 0);
+}
+
+TEST_F(StreamsTest, StorageStreamPositionsNeverLeaveTheFile)
+{
+    WriteArchive({{"ten.bin", "0123456789"}});
+    CStorageStream s("ten.bin");
+    ASSERT_TRUE(s.IsOpen());
+    EXPECT_EQ(s.FileSize(), 10);
+    EXPECT_EQ(s.IsEof(), 0);
+
+    struct Step
+    {
+        int offset;
+        int origin;
+        int tell;
+        int eof;
+    };
+    const Step steps[] = {
+        {4, 0, 4, 0},     // from the start
+        {3, 1, 7, 0},     // from here
+        {-2, 2, 8, 0},    // from the end
+        {0, 2, 10, 1},    // exactly the end
+        {50, 0, 10, 1},   // past the end stops at the end
+        {5, 1, 10, 1},
+        {-100, 1, 10, 1}, // before the start: the position stays
+        {-10, 2, 0, 0},
+        {1, 7, 0, 0},     // unknown origin: nothing
+    };
+    for (const auto& step : steps)
+    {
+        s.Seek(step.offset, step.origin);
+        EXPECT_EQ(s.Tell(), step.tell) << step.offset << "/" << step.origin;
+        EXPECT_EQ(s.IsEof(), step.eof) << step.offset << "/" << step.origin;
+    }
+    char buffer[32] = {};
+    s.Seek(8, 0);
+    EXPECT_EQ(s.read(buffer, 32), 2);
+    EXPECT_EQ(std::string(buffer, 2), "89");
+    EXPECT_EQ(s.read(buffer, 32), 0);  // past the end: nothing, however often
+    EXPECT_EQ(s.read(buffer, 32), 0);
+    EXPECT_EQ(s.IsEof(), 1);
+    EXPECT_EQ(s.read(nullptr, 4), 0);
+    EXPECT_EQ(s.read(buffer, -1), 0);
+
+    // A reading loop over the file ends.
+    s.Seek(0, 0);
+    std::string all;
+    while (!s.IsEof())
+    {
+        const int n = s.read(buffer, 3);
+        ASSERT_GT(n, 0);
+        all.append(buffer, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(all, "0123456789");
+
+    s.Close();
+    EXPECT_FALSE(s.IsOpen());
+    EXPECT_EQ(s.IsEof(), 1);
+    EXPECT_EQ(s.Tell(), 0);
+    EXPECT_EQ(s.getSize(), 0);
+    EXPECT_EQ(s.read(buffer, 4), 0);
+    s.Seek(3, 0);  // nothing when closed
+    EXPECT_EQ(s.Tell(), 0);
+}
+
+TEST_F(StreamsTest, ReadAllGivesExactlyTheFile)
+{
+    WriteArchive({{"Graphics\\pic.tga", "<<>> picture bytes"}});
+    CStorageStream s("graphics\\PIC.TGA");
+    ASSERT_TRUE(s.IsOpen());
+    const auto bytes = s.ReadAll();
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "<<>> picture bytes");
+    EXPECT_GT(s.getSize(), s.FileSize());  // the padding is only for the XML reader
+    EXPECT_EQ(s.IsEof(), 1);
+}
+
+// The XML reader must stop inside the file whatever the text: it scans tags and comments for
+// '>' and white space without looking at the end of its buffer. Run under AddressSanitizer
+// these read past the buffer without the stream's padding.
+TEST_F(StreamsTest, XmlReaderStopsOnTextsCutInsideATag)
+{
+    const std::vector<std::string> texts = {
+        "<a",
+        "<element name",
+        "<element name=\"value",
+        "<element name='x' other",
+        "<e a=\"1\"><",
+        "<e></e",
+        "<?xml version",
+        "<!-- comment <<<< <<<",
+        "<![CDATA[ unfinished",
+        std::string("\xFF\xFE<\0a\0 \0b", 9),   // UTF-16 little endian
+        std::string("\xFE\xFF\0<\0a\0 \0b", 10),  // UTF-16 big endian
+        std::string("\xFF\xFE\0\0<\0\0\0a\0\0\0", 12),  // UTF-32 little endian
+        "<particles><emitter x=\"1\" y=\"2\"/></particles>",
+    };
+    std::vector<CompoundFixtureEntry> entries;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        entries.push_back({"x" + std::to_string(i) + ".xml", texts[i]});
+    WriteArchive(entries);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+    {
+        CStorageStream stream(("x" + std::to_string(i) + ".xml").c_str());
+        ASSERT_TRUE(stream.IsOpen());
+        irr::io::IrrXMLReader* xml = irr::io::createIrrXMLReader(&stream);
+        ASSERT_NE(xml, nullptr);
+        int nodes = 0;
+        while (xml->read() && nodes < 1000)
+            ++nodes;
+        EXPECT_LT(nodes, 1000) << i;
+        delete xml;
+    }
+    // A whole file still parses as before.
+    CStorageStream good(("x" + std::to_string(texts.size() - 1) + ".xml").c_str());
+    irr::io::IrrXMLReader* xml = irr::io::createIrrXMLReader(&good);
+    ASSERT_TRUE(xml->read());
+    EXPECT_STREQ(xml->getNodeName(), "particles");
+    ASSERT_TRUE(xml->read());
+    EXPECT_STREQ(xml->getNodeName(), "emitter");
+    EXPECT_EQ(xml->getAttributeValueAsInt("y"), 2);
+    EXPECT_TRUE(xml->isEmptyElement());
+    ASSERT_TRUE(xml->read());
+    EXPECT_EQ(xml->getNodeType(), irr::io::EXN_ELEMENT_END);
+    EXPECT_FALSE(xml->read());
+    delete xml;
+}
+
+}  // namespace

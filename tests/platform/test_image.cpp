@@ -1,0 +1,108 @@
+// Picture decoding from memory: the formats the game reads, GIF transparency, TGA found by
+// falling back (it has no signature), and bytes that are no picture.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "platform/image.h"
+#include "support/pictures.h"
+
+namespace {
+
+DecodedImage TwoColourPicture() {
+    DecodedImage p = SolidPicture(5, 3, 10, 200, 30, 255);
+    p.rgba[0] = 250;  // texel 0: another colour, half transparent
+    p.rgba[1] = 0;
+    p.rgba[2] = 0;
+    p.rgba[3] = 100;
+    return p;
+}
+
+TEST(ImageDecode, Formats) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int tolerance;    // lossy formats come back near
+        bool keepsAlpha;  // texel 0's alpha of 100
+    };
+    const DecodedImage source = TwoColourPicture();
+    const Case cases[] = {
+        {"png", EncodePngBytes(source), 0, true},
+        {"tga", EncodeTgaBytes(source), 0, true},
+        {"jpg", EncodeJpgBytes(SolidPicture(5, 3, 10, 200, 30)), 12, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecodedImage out;
+        ASSERT_TRUE(DecodeImage(c.bytes.data(), c.bytes.size(), &out));
+        EXPECT_EQ(out.width, 5);
+        EXPECT_EQ(out.height, 3);
+        ASSERT_EQ(out.rgba.size(), 5u * 3u * 4u);
+        const std::size_t last = out.rgba.size() - 4;
+        EXPECT_NEAR(out.rgba[last], 10, c.tolerance);
+        EXPECT_NEAR(out.rgba[last + 1], 200, c.tolerance);
+        EXPECT_NEAR(out.rgba[last + 2], 30, c.tolerance);
+        EXPECT_EQ(out.rgba[last + 3], 255);
+        if (c.keepsAlpha) {
+            EXPECT_EQ(out.rgba[0], 250);
+            EXPECT_EQ(out.rgba[3], 100);
+        }
+    }
+}
+
+TEST(ImageDecode, GifTransparencyBecomesAlphaZero) {
+    DecodedImage source = SolidPicture(4, 4, 0, 0, 255, 255);
+    source.rgba[3] = 0;  // texel 0 transparent
+    const std::vector<uint8_t> gif = EncodeGifBytes(source);
+    ASSERT_TRUE(IsGifData(gif.data(), gif.size()));
+    DecodedImage out;
+    ASSERT_TRUE(DecodeImage(gif.data(), gif.size(), &out));
+    EXPECT_EQ(out.rgba[3], 0);
+    EXPECT_EQ(out.rgba[4 + 2], 255);
+    EXPECT_EQ(out.rgba[4 + 3], 255);
+    EXPECT_FALSE(DecodeImage(gif.data(), gif.size(), &out, 0));  // GIF not allowed
+    EXPECT_TRUE(out.rgba.empty());
+}
+
+TEST(ImageDecode, BytesThatAreNoPicture) {
+    const std::vector<uint8_t> junk = {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'};
+    std::vector<uint8_t> cutPng = EncodePngBytes(SolidPicture(8, 8, 1, 2, 3));
+    cutPng.resize(cutPng.size() / 2);
+    DecodedImage out;
+    EXPECT_FALSE(DecodeImage(junk.data(), junk.size(), &out));
+    EXPECT_FALSE(DecodeImage(cutPng.data(), cutPng.size(), &out));
+    EXPECT_FALSE(DecodeImage(nullptr, 10, &out));
+    EXPECT_FALSE(DecodeImage(junk.data(), 0, &out));
+    EXPECT_FALSE(DecodeImage(junk.data(), junk.size(), nullptr));
+}
+
+std::vector<uint8_t> ReadSourceFile(const std::string& relative) {
+    const char* root = std::getenv("VL_SOURCE_DIR");
+    std::ifstream in(std::string(root ? root : ".") + "/" + relative, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(ImageDecode, TheDemoPicturesOfTheEngine) {
+    struct Case {
+        const char* path;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"data/Graphics/Font_small.tga", 448, 300},  // run-length encoded TGA
+        {"data/Graphics/Font_Number.gif", 161, 22},
+        {"data/Graphics/Kursor.tga", 26, 36 * 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::vector<uint8_t> bytes = ReadSourceFile(c.path);
+        ASSERT_FALSE(bytes.empty());
+        DecodedImage out;
+        ASSERT_TRUE(DecodeImage(bytes.data(), bytes.size(), &out));
+        EXPECT_EQ(out.width, c.width);
+        EXPECT_EQ(out.height, c.height);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// System services: the per-user folder, the single-instance lock, the desktop opener's guards.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "platform/system.h"
+
+namespace {
+
+std::string MakeTempFolder() {
+    char pattern[] = "/tmp/vl_system_XXXXXX";
+    const char* made = mkdtemp(pattern);
+    return made ? made : "";
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat st{};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Sets an environment variable for the scope of a test.
+class EnvScope {
+public:
+    EnvScope(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old, had_ = true;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~EnvScope() {
+        if (had_)
+            setenv(name_, old_.c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::string old_;
+    bool had_ = false;
+};
+
+TEST(UserFolder, FollowsXdgDataHomeAndIsCreatedOnDemand) {
+    const std::string base = MakeTempFolder();
+    ASSERT_FALSE(base.empty());
+    EnvScope xdg("XDG_DATA_HOME", (base + "/data/").c_str());
+    const std::string expected = base + "/data/Tolvarn/Vorlendaria";
+    EXPECT_EQ(GetUserDataFolder(false), expected);
+    EXPECT_FALSE(IsFolder(expected));
+    EXPECT_EQ(GetUserDataFolder(), expected);
+    EXPECT_TRUE(IsFolder(expected));
+}
+
+TEST(UserFolder, RelativeXdgDataHomeFallsBackToHome) {
+    const std::string home = MakeTempFolder();
+    EnvScope xdg("XDG_DATA_HOME", "relative/path");
+    EnvScope h("HOME", home.c_str());
+    EXPECT_EQ(GetUserDataFolder(false), home + "/.local/share/Tolvarn/Vorlendaria");
+}
+
+TEST(SingleInstance, SecondCopyFindsTheLockAndAsksTheFirstToRaise) {
+    const std::string runtime = MakeTempFolder();
+    chmod(runtime.c_str(), 0700);
+    EnvScope r("XDG_RUNTIME_DIR", runtime.c_str());
+    CSingleInstance first;
+    ASSERT_TRUE(first.Acquire("VlTestLock"));
+    EXPECT_FALSE(first.TakeRaiseRequest());
+    {
+        CSingleInstance second;
+        EXPECT_FALSE(second.Acquire("VlTestLock"));
+        EXPECT_TRUE(second.AskFirstToRaise());
+    }
+    EXPECT_TRUE(first.TakeRaiseRequest());
+    EXPECT_FALSE(first.TakeRaiseRequest()) << "one request, one raise";
+    CSingleInstance other;
+    EXPECT_TRUE(other.Acquire("VlOtherLock")) << "locks of other names are independent";
+}
+
+TEST(SingleInstance, LockIsFreedWhenTheFirstCopyEnds) {
+    const std::string runtime = MakeTempFolder();
+    chmod(runtime.c_str(), 0700);
+    EnvScope r("XDG_RUNTIME_DIR", runtime.c_str());
+    {
+        CSingleInstance first;
+        ASSERT_TRUE(first.Acquire("VlTestLock"));
+    }
+    CSingleInstance again;
+    EXPECT_TRUE(again.Acquire("VlTestLock"));
+}
+
+TEST(SingleInstance, FallbackFolderIsPrivate) {
+    const std::string tmp = MakeTempFolder();
+    EnvScope r("XDG_RUNTIME_DIR", nullptr);
+    EnvScope t("TMPDIR", tmp.c_str());
+    const std::string folder = CSingleInstance::LockFolder();
+    EXPECT_EQ(folder.rfind(tmp + "/vorlendaria-", 0), 0u);
+    CSingleInstance first;
+    ASSERT_TRUE(first.Acquire("VlTestLock"));
+    struct stat st{};
+    ASSERT_EQ(stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST(Opener, RefusesAnythingButWebLinks) {
+    const char* refused[] = {"file:///etc/passwd", "javascript:alert(1)", "-e", "", "http://a b", "ftp://x"};
+    for (const char* url : refused) EXPECT_FALSE(OpenUrl(url)) << url;
+    EXPECT_FALSE(ShellOpen(""));
+}
+
+TEST(Files, ReadableOnlyForRegularFiles) {
+    const std::string dir = MakeTempFolder();
+    const std::string file = dir + "/play.url";
+    std::ofstream(file) << "x";
+    EXPECT_TRUE(IsFileReadable(file));
+    EXPECT_FALSE(IsFileReadable(dir));
+    EXPECT_FALSE(IsFileReadable(dir + "/missing"));
+}
+
+TEST(Counter, IsMonotonicAndSleepWaits) {
+    const int64_t a = GetPerformanceCounter();
+    SleepMilliseconds(2);
+    const int64_t b = GetPerformanceCounter();
+    EXPECT_GE(b - a, GetPerformanceFrequency() / 1000);
+    EXPECT_EQ(GetPerformanceFrequency(), 1000000000);
+}
+
+}  // namespace
