@@ -233,6 +233,29 @@ char CKeywordParser<wchar_t>::NarrowChar(std::char_traits<wchar_t>::int_type c)
 
 }  // namespace
 
+KeywordNode::~KeywordNode()
+{
+    std::vector<KeywordNode> pending;
+    auto detach = [&pending](KeywordNode& node) {
+        for (auto& value : node.values)
+        {
+            for (auto& child : value.child)
+            {
+                if (!child.values.empty())
+                    pending.push_back(std::move(child));
+            }
+        }
+        node.values.clear();
+    };
+    detach(*this);
+    while (!pending.empty())
+    {
+        KeywordNode node = std::move(pending.back());
+        pending.pop_back();
+        detach(node);
+    }
+}
+
 const KeywordNode& KeywordValue::Child() const
 {
     static const KeywordNode empty;

@@ -46,6 +46,14 @@ struct KeywordNode
     std::vector<KeywordValue> values;
     bool closedByBrace = false;      ///< the empty node that a closing brace yields
     bool endOfFile = false;          ///< the empty node that the end of the text yields
+
+    KeywordNode() = default;
+    KeywordNode(const KeywordNode&) = default;
+    KeywordNode(KeywordNode&&) noexcept = default;
+    KeywordNode& operator=(const KeywordNode&) = default;
+    KeywordNode& operator=(KeywordNode&&) noexcept = default;
+    /// Frees nested records one by one, so that deep nesting needs no deep call stack.
+    ~KeywordNode();
 };
 
 /// Reader of an 8-bit (code page 1252) archive file.

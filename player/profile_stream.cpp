@@ -167,7 +167,7 @@ void DecodeProfileRecord(CPlayerProfile& p, const std::uint8_t* data, std::size_
       chain.push_back(ball);
     }
     // A count that promises more balls than the stream holds has used the stream up, as the
-    // original's reads of the missing balls did; a part ball counts as not read.
+    // original's reads of the missing balls did; a partial ball counts as not read.
     if (count > 0 && std::size_t(count) > take) r.SkipToEnd();
   }
   r.Int(p.gameCompleted);

@@ -9,6 +9,7 @@ PACKAGES=(
   libopengl-dev libegl1 libegl-mesa0 libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  python3 python3-olefile libole-storage-lite-perl
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

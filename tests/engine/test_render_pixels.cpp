@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include "engine/drawed_object.h"
 #include "engine/font.h"
 #include "engine/scene.h"
+#include "engine/streams.h"
 #include "engine/text_codec.h"
 #include "support/capture_device.h"
 #include "support/headless.h"
@@ -17,10 +15,11 @@
 
 namespace {
 
-std::vector<uint8_t> ReadSourceFile(const std::string& relative) {
-    const char* root = std::getenv("VL_SOURCE_DIR");
-    std::ifstream in(std::string(root ? root : ".") + "/" + relative, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// A file of the demo data as packed into data.dat (the tests run in the build folder).
+std::vector<uint8_t> ReadDataFile(const char* archiveName) {
+    std::vector<unsigned char> bytes;
+    ReadArchiveFile(archiveName, bytes);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 bool IsBackground(const Pixel& p) { return p.r < 8 && p.g < 8 && p.b < 8; }
@@ -121,8 +120,8 @@ TEST_F(RenderPixels, RotatedScaledAlphaBlendedTexturedQuad) {
 }
 
 TEST_F(RenderPixels, TextInTheBitmapFontAndItsMeasuredWidth) {
-    store.files["Graphics\\Font_small.tga"] = ReadSourceFile("data/Graphics/Font_small.tga");
-    const std::vector<uint8_t> fontFile = ReadSourceFile("data/Gonfig/font.txt");
+    store.files["Graphics\\Font_small.tga"] = ReadDataFile("Graphics\\Font_small.tga");
+    const std::vector<uint8_t> fontFile = ReadDataFile("Gonfig\\font.txt");
     ASSERT_FALSE(store.files["Graphics\\Font_small.tga"].empty());
     ASSERT_FALSE(fontFile.empty());
     FontTables t;

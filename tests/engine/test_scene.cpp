@@ -227,8 +227,11 @@ TEST_F(SceneTest, ResumedPassGivesObjectsAZeroStep) {
 }
 
 TEST_F(SceneTest, ClearDeletesLayersChainsAndPendingObjects) {
-    Add(2);
+    CProbe* talker = Add(2);
     Pass();
+    talker->message.posted = 1;
+    std::vector<ObjectMessage*>* messages = Pass();
+    ASSERT_EQ(messages->size(), 1u);
     Add(3);  // pending: created after the pass
     CProbe* moved = Add(4);
     scene.SetChain(1, new CProbeChain(&scene, &chainDeletes));
@@ -237,6 +240,7 @@ TEST_F(SceneTest, ClearDeletesLayersChainsAndPendingObjects) {
     EXPECT_EQ(chainDeletes, 1);
     EXPECT_EQ(scene.GetChain(1), nullptr);
     EXPECT_EQ(scene.PendingCount(), 0);
+    EXPECT_TRUE(messages->empty());  // no message of a deleted object stays behind
     (void)moved;
     Pass();
     for (int l = 0; l < kLayerCount; ++l) EXPECT_TRUE(scene.Layer(l).empty());

@@ -2,10 +2,8 @@
 // falling back (it has no signature), and bytes that are no picture.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 
+#include "engine/streams.h"
 #include "platform/image.h"
 #include "support/pictures.h"
 
@@ -78,10 +76,11 @@ TEST(ImageDecode, BytesThatAreNoPicture) {
     EXPECT_FALSE(DecodeImage(junk.data(), junk.size(), nullptr));
 }
 
-std::vector<uint8_t> ReadSourceFile(const std::string& relative) {
-    const char* root = std::getenv("VL_SOURCE_DIR");
-    std::ifstream in(std::string(root ? root : ".") + "/" + relative, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// A file of the demo data as packed into data.dat (the tests run in the build folder).
+std::vector<uint8_t> ReadDataFile(const char* archiveName) {
+    std::vector<unsigned char> bytes;
+    ReadArchiveFile(archiveName, bytes);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 TEST(ImageDecode, TheDemoPicturesOfTheEngine) {
@@ -90,13 +89,13 @@ TEST(ImageDecode, TheDemoPicturesOfTheEngine) {
         int width, height;
     };
     const Case cases[] = {
-        {"data/Graphics/Font_small.tga", 448, 300},  // run-length encoded TGA
-        {"data/Graphics/Font_Number.gif", 161, 22},
-        {"data/Graphics/Kursor.tga", 26, 36 * 8},
+        {"Graphics\\Font_small.tga", 448, 300},  // run-length encoded TGA
+        {"Graphics\\Font_Number.gif", 161, 22},
+        {"Graphics\\Kursor.tga", 26, 36 * 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        const std::vector<uint8_t> bytes = ReadSourceFile(c.path);
+        const std::vector<uint8_t> bytes = ReadDataFile(c.path);
         ASSERT_FALSE(bytes.empty());
         DecodedImage out;
         ASSERT_TRUE(DecodeImage(bytes.data(), bytes.size(), &out));

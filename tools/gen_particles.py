@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""Makes the demo particle effects of data/Particles: bursts, trails, sparkles and glows for
+every effect name the game asks the particle manager for. Each file is an XML particle file
+(Parameter, Emiters, Affectors) written from one of a few templates. Standard library only.
+
+Run from anywhere:  python3 tools/gen_particles.py
+"""
+
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "Particles")
+
+COLOURS = [(1, 0.2, 0.2), (0.2, 1, 0.3), (0.3, 0.5, 1), (1, 1, 0.2), (1, 0.3, 1), (0.2, 1, 1), (1, 0.6, 0.1),
+           (1, 1, 1)]
+
+
+def colour_el(tag, c, a):
+    return ('        <%s><min r="%g" g="%g" b="%g" a="%g"/><max r="%g" g="%g" b="%g" a="%g"/></%s>\n'
+            % (tag, c[0], c[1], c[2], a, c[0], c[1], c[2], a, tag))
+
+
+def pep(size, life, speed, colour, mask=1, degsec=(0, 0)):
+    return ('      <PEP rotate="1" mask="%d" phase="0" texOffset="0">\n' % mask + colour_el("begincolor", colour, 1) +
+            colour_el("endcolor", colour, 0) + '        <size x="%g" y="%g"/>\n' % (size, size) +
+            '        <velocity min="%g" max="%g"/>\n' % speed + '        <weight min="1" max="1"/>\n' +
+            '        <lifetime min="%g" max="%g"/>\n' % life + '        <degsec min="%g" max="%g"/>\n' % degsec +
+            "      </PEP>\n")
+
+
+def document(texture, render, emitters, affectors):
+    return ('<?xml version="1.0"?>\n<ParticleSystem>\n  <Parameter texture="%s" render="%s"/>\n  <Emiters>\n%s'
+            '  </Emiters>\n  <Affectors>\n%s  </Affectors>\n</ParticleSystem>\n' % (texture, render, emitters, affectors))
+
+
+def burst(colour, size=18, count=30):
+    """A one-shot burst: finishes and removes itself."""
+    em = ('    <Emiter type="POINT" starttime="0" duaration="0.5" periodic="0" particlePerSecond="%d" spread="360">\n'
+          '      <direction x="0" y="-1"/>\n' % (count * 2) + pep(size, (1.5, 2.5), (15, 40), colour, degsec=(-90, 90)) +
+          "    </Emiter>\n")
+    af = ('    <Affector type="ACCELERATOR" force="-6" mask="1"/>\n'
+          '    <Affector type="SCALER" min="100" max="30" mask="1"/>\n')
+    return document("spark.png", "ADD", em, af)
+
+
+def trail(colour, size=14, rate=12):
+    """An endless trail that follows its carrier; the carrier ends it."""
+    em = ('    <Emiter type="POINT" starttime="0" duaration="10" periodic="0" particlePerSecond="%g" spread="360">\n'
+          '      <direction x="0" y="1"/>\n' % rate + pep(size, (1, 2), (1, 4), colour) + "    </Emiter>\n")
+    af = '    <Affector type="SCALER" min="100" max="0" mask="1"/>\n'
+    return document("spark.png", "ADD", em, af)
+
+
+def sparkle(colour, radius=60, rate=6):
+    """An endless ring of sparkles, for menus and windows."""
+    em = ('    <Emiter type="CIRCLE" starttime="0" duaration="10" periodic="0" particlePerSecond="%g" radius="%g">\n'
+          '      <direction x="0" y="0"/>\n' % (rate, radius) + pep(16, (3, 5), (0.5, 1.5), colour, mask=3) +
+          "    </Emiter>\n")
+    af = ('    <Affector type="FLASHER" frequence="1" amplitude="1" mask="2"/>\n'
+          '    <Affector type="WIND" force="0.3" mask="1">\n      <direction x="0" y="-1"/>\n    </Affector>\n')
+    return document("spark.png", "ADD", em, af)
+
+
+def fall(colour):
+    """A short shower falling down (coins and crystals)."""
+    em = ('    <Emiter type="LINE" starttime="0" duaration="0.6" periodic="0" particlePerSecond="30" angle="0" '
+          'length="40" spread="40">\n      <direction x="0" y="-1"/>\n' + pep(12, (1.5, 2), (5, 10), colour) +
+          "    </Emiter>\n")
+    af = '    <Affector type="GRAVITATOR" force="4" mask="1">\n      <direction x="0" y="1"/>\n    </Affector>\n'
+    return document("spark.png", "BLEND", em, af)
+
+
+def names():
+    out = {}
+    for i in range(1, 8):
+        c = COLOURS[i - 1]
+        out["explode%d.prs" % i] = burst(c)
+        out["explodetrav_%d.prs" % i] = burst(c, 24, 40)
+        out["PaintBall_shar_%d.prs" % i] = trail(c, 12, 10)
+        out["DestroyBall_fitil_%d.prs" % i] = trail((1, 0.6, 0.2), 10, 14)
+    out["explode8.prs"] = burst(COLOURS[7])
+    for i in range(0, 8):
+        out["EndPath%d.prs" % i] = sparkle((1, 0.4, 0.2), 30, 8)
+        out["Map_Moneta_%d.prs" % i] = sparkle((1, 0.9, 0.3), 24, 5)
+    for up in range(0, 4):
+        for kind, c in (("Stop", (0.4, 0.6, 1)), ("Pricel", (1, 1, 1)), ("Back", (0.3, 1, 0.4)),
+                        ("Freezeball", (0.5, 0.9, 1)), ("Fireball", (1, 0.5, 0.1))):
+            out["Bonus%s_upg%d.prs" % (kind, up)] = trail(c, 14 + 2 * up, 10 + 4 * up)
+        out["BonusLight_upg%d.prs" % up] = burst((0.8, 0.9, 1), 20 + 4 * up, 30)
+        out["BonusLightLine_upg%d.prs" % up] = trail((0.8, 0.9, 1), 10, 20)
+        for i in range(1, 8):
+            out["BonusPainball%d_upg%d.prs" % (i, up)] = trail(COLOURS[i - 1], 14 + 2 * up, 10 + 4 * up)
+            out["DestroyBall%d_upg%d.prs" % (i, up)] = burst(COLOURS[i - 1], 22 + 4 * up, 40)
+    for name in ("BonusScore", "BonusScoreEnd", "BonusMonetaEnter", "BonusCrystalEnter", "BonusFreezePar",
+                 "ChainExploid", "BossExploid", "Level_snake", "Level_destroy", "Level_combo", "Fullscala",
+                 "SbonusRecolorActivate", "SbonusLavaActivate", "SbonusGoldActivate", "SbonusGoldSwap"):
+        out[name + ".prs"] = burst((1, 0.9, 0.4), 22, 40)
+    for name in ("BonusMoneta", "Snake_ball", "SBonusGoldRun", "SbonusRecolorRun", "SbonusLavaRun", "SbonusRecolor",
+                 "SbonusLava", "SbonusGold"):
+        out[name + ".prs"] = trail((1, 0.8, 0.3), 14, 14)
+    for name in ("BonusMonetaDown", "BonusCrystalDown"):
+        out[name + ".prs"] = fall((1, 0.9, 0.3) if "Moneta" in name else (0.6, 0.8, 1))
+    for name in ("menu_loading", "menu_select_name", "Menu_upgrade", "Menu_story", "Menu_start_level", "Menu_loose",
+                 "Menu_hiscore", "Menu_help", "Menu_game_over", "Menu_enter_name", "SbonusRecolorTime",
+                 "SbonusLavaTime", "SbonusGoldTime", "SbonusRecolorEnter", "SbonusLavaEnter", "SbonusGoldEnter"):
+        out[name + ".prs"] = sparkle((1, 0.85, 0.5), 70, 6)
+    return out
+
+
+def main():
+    os.makedirs(ROOT, exist_ok=True)
+    for name, text in sorted(names().items()):
+        with open(os.path.join(ROOT, name), "wb") as f:
+            f.write(text.replace("\n", "\r\n").encode("ascii"))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,397 @@
+#!/usr/bin/env python3
+"""Makes the scenery demo data: level backgrounds and their masks, scenery parts, water,
+flashes, a fish sheet, particle pictures, the fish paths and the level-element files of the
+main menu and the demo levels, with the scenery particle effects they start.
+
+Everything is drawn here from scratch (standard library only). Run from anywhere:
+    python3 tools/gen_scenery.py
+Writes into data/Graphics, data/Levels and data/Gonfig of the source tree.
+
+The level backgrounds keep the ".jpg" names the level table gives them but hold PNG data
+(the standard library has no JPEG encoder; the picture loader tells formats by content). The
+masks are real GIF pictures, as their "_mask.gif" names say.
+"""
+
+import math
+import os
+import random
+import struct
+import zlib
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
+GRAPHICS = os.path.join(ROOT, "Graphics")
+LEVELS = os.path.join(ROOT, "Levels")
+GONFIG = os.path.join(ROOT, "Gonfig")
+
+
+def clamp(v, lo=0, hi=255):
+    return max(lo, min(hi, int(v)))
+
+
+# --------------------------------------------------------------------------------------------
+# Encoders
+
+
+def png_bytes(width, height, pixel):
+    """pixel(x, y) -> (r, g, b, a)."""
+    raw = bytearray()
+    for y in range(height):
+        raw.append(0)
+        for x in range(width):
+            raw.extend(bytes(clamp(c) for c in pixel(x, y)))
+
+    def chunk(kind, data):
+        c = struct.pack(">I", len(data)) + kind + data
+        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
+def gif_bytes(width, height, index, palette):
+    """index(x, y) -> palette entry (palette: up to 256 (r, g, b))."""
+    pal = list(palette) + [(0, 0, 0)] * (256 - len(palette))
+    out = bytearray(b"GIF89a" + struct.pack("<HHBBB", width, height, 0xF7, 0, 0))
+    for r, g, b in pal:
+        out.extend((r, g, b))
+    out.extend(b"," + struct.pack("<HHHHB", 0, 0, width, height, 0))
+    # LZW with 9-bit codes only: a clear code before the table would grow past 9 bits.
+    min_code = 8
+    clear, end = 256, 257
+    codes = []
+    run = 0
+    for y in range(height):
+        for x in range(width):
+            if run == 0:
+                codes.append(clear)
+            codes.append(index(x, y))
+            run = (run + 1) % 250
+    codes.append(end)
+    bits = 0
+    nbits = 0
+    data = bytearray()
+    for c in codes:
+        bits |= c << nbits
+        nbits += 9
+        while nbits >= 8:
+            data.append(bits & 0xFF)
+            bits >>= 8
+            nbits -= 8
+    if nbits:
+        data.append(bits & 0xFF)
+    out.append(min_code)
+    for i in range(0, len(data), 255):
+        block = data[i:i + 255]
+        out.append(len(block))
+        out.extend(block)
+    out.extend(b"\x00;")
+    return bytes(out)
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def write_text(path, text):
+    write(path, text.replace("\n", "\r\n").encode("ascii"))
+
+
+# --------------------------------------------------------------------------------------------
+# Level backgrounds and masks
+
+SCENES = {
+    # name: (top colour, bottom colour, blob colour, mask blobs in 800 x 600 screen units)
+    "Fon_01": ((40, 90, 60), (120, 150, 80), (70, 120, 60), [(330, 60, 70)]),
+    "Fon_02": ((60, 60, 110), (150, 120, 90), (90, 80, 130), [(110, 300, 60), (600, 450, 55)]),
+    "Fon_03": ((90, 50, 40), (190, 150, 90), (140, 90, 60), [(400, 120, 65)]),
+    "Fon_04": ((30, 70, 100), (90, 160, 170), (40, 110, 140), [(250, 420, 60)]),
+    "Fon_Snake_01": ((60, 20, 20), (140, 70, 30), (110, 40, 30), [(520, 200, 70)]),
+}
+
+
+def background(top, bottom, blob, seed):
+    rnd = random.Random(seed)
+    spots = [(rnd.uniform(0, 400), rnd.uniform(0, 300), rnd.uniform(15, 50)) for _ in range(14)]
+
+    def pixel(x, y):
+        t = y / 299.0
+        c = [top[i] * (1 - t) + bottom[i] * t for i in range(3)]
+        for sx, sy, r in spots:
+            d = math.hypot(x - sx, y - sy)
+            if d < r:
+                k = (1 - d / r) * 0.6
+                c = [c[i] * (1 - k) + blob[i] * k for i in range(3)]
+        n = ((x * 7 + y * 13) % 9) - 4
+        return (c[0] + n, c[1] + n, c[2] + n, 255)
+
+    return pixel
+
+
+def mask(blobs):
+    # 200 x 150 mask for an 820 x 620 quad centred on the screen: screen (sx, sy) lies at
+    # mask ((sx + 10) / 4.1, (sy + 10) / 4.133).
+    def index(x, y):
+        sx = x * 4.1 - 10
+        sy = y * 620 / 150.0 - 10
+        for bx, by, r in blobs:
+            d = math.hypot(sx - bx, sy - by)
+            if d < r - 8:
+                return 1  # white: the level picture covers the balls
+            if d < r:
+                return 2  # grey: soft edge
+        return 0
+
+    return index
+
+
+def rock(seed, base):
+    rnd = random.Random(seed)
+    bumps = [(rnd.uniform(-0.5, 0.5), rnd.uniform(-0.5, 0.5), rnd.uniform(0.2, 0.45)) for _ in range(6)]
+
+    def pixel(x, y):
+        u, v = x / 63.0 - 0.5, y / 63.0 - 0.5
+        inside = 0.0
+        for bx, by, r in bumps:
+            d = math.hypot(u - bx * 0.5, v - by * 0.5)
+            inside = max(inside, 1 - d / r)
+        a = 255 if inside > 0.15 else (inside / 0.15 * 255 if inside > 0 else 0)
+        shade = 0.6 + 0.4 * (1 - (v + 0.5))
+        return (base[0] * shade, base[1] * shade, base[2] * shade, a)
+
+    return pixel
+
+
+def weed(x, y):
+    # A few blades swaying right, 32 x 64.
+    a = 0
+    for k, off in enumerate((6, 14, 22)):
+        cx = off + math.sin(y / 64.0 * 3 + k) * 3 * (1 - y / 64.0)
+        if abs(x - cx) < 2.2 * (y / 64.0 + 0.2):
+            a = 230
+    return (40, 140 - y, 50, a)
+
+
+def water(x, y):
+    w = math.sin(x / 64.0 * 2 * math.pi * 2) * 0.5 + math.sin((x + y) / 64.0 * 2 * math.pi) * 0.5
+    return (60 + 40 * w, 120 + 40 * w, 200 + 30 * w, 255)
+
+
+def glint(x, y):
+    d = math.hypot(x - 15.5, y - 15.5)
+    star = max(0.0, 1 - min(abs(x - 15.5), abs(y - 15.5)) / 2.5) * max(0.0, 1 - d / 16)
+    core = max(0.0, 1 - d / 7)
+    a = max(star, core)
+    return (255, 255, 220, a * 255)
+
+
+def fish_sheet(x, y):
+    # Four 64 x 32 frames stacked vertically; the fish faces left, its tail beating.
+    frame, fy = divmod(y, 32)
+    beat = math.sin(frame * math.pi / 2) * 4
+    u, v = (x - 28) / 22.0, (fy - 16) / 9.0
+    body = u * u + v * v < 1
+    tail = 46 <= x <= 60 and abs(fy - 16 - beat * (x - 46) / 14.0) < (x - 44) * 0.55
+    eye = math.hypot(x - 14, fy - 14) < 2.2
+    if eye:
+        return (20, 20, 20, 255)
+    if body or tail:
+        return (250, 150 - fy * 2, 40, 255)
+    return (0, 0, 0, 0)
+
+
+def spark(x, y):
+    d = math.hypot(x - 15.5, y - 15.5) / 16.0
+    a = max(0.0, 1 - d) ** 2
+    return (255, 255, 255, a * 255)
+
+
+def leaf(x, y):
+    u, v = (x - 15.5) / 14.0, (y - 15.5) / 7.0
+    inside = u * u + v * v < 1
+    return (120 + x * 3, 150, 40, 255 if inside else 0)
+
+
+def bubble(x, y):
+    d = math.hypot(x - 15.5, y - 15.5)
+    ring = max(0.0, 1 - abs(d - 12) / 2.5)
+    hi = max(0.0, 1 - math.hypot(x - 10, y - 10) / 4)
+    return (220, 240, 255, max(ring * 200, hi * 255, 40 if d < 12 else 0))
+
+
+# --------------------------------------------------------------------------------------------
+# Shapes, particle effects and level-element files
+
+
+def shape_file(lines):
+    """lines: lists of (x, y) screen points through which the fish swim, with an optional
+    pause (seconds) per knot: (x, y, pause)."""
+    out = ["*3DSMAX_ASCIIEXPORT\t200", '*COMMENT "Vorlendaria fish paths (screen 800 x 600)"', "*SHAPEOBJECT {",
+           '\t*NODE_NAME "FishPaths"', "\t*SHAPE_LINECOUNT %d" % len(lines)]
+    for i, line in enumerate(lines):
+        out.append("\t*SHAPE_LINE %d {" % i)
+        out.append("\t\t*SHAPE_VERTEXCOUNT %d" % len(line))
+        for k, p in enumerate(line):
+            x, y = p[0], p[1]
+            pause = p[2] if len(p) > 2 else 0
+            # The depth carries the pause: a segment's value is -depth, a pause of -value / 10.
+            out.append("\t\t*SHAPE_VERTEX_KNOT %d\t%.4f\t%.4f\t%.4f" % (k, x - 400, pause * 10.0, 300 - y))
+        out.append("\t}")
+    out.append("}")
+    return "\n".join(out) + "\n"
+
+
+def effect(texture, emitters, affectors, render="BLEND"):
+    return ('<?xml version="1.0"?>\n<ParticleSystem>\n  <Parameter texture="%s" render="%s"/>\n'
+            '  <Emiters>\n%s  </Emiters>\n  <Affectors>\n%s  </Affectors>\n</ParticleSystem>\n'
+            % (texture, render, emitters, affectors))
+
+
+def pep(size, life, speed, begin, end, mask=1, rotate=1, degsec=(0, 0), weight=(1, 1)):
+    def col(tag, c):
+        return ('        <%s><min r="%g" g="%g" b="%g" a="%g"/><max r="%g" g="%g" b="%g" a="%g"/></%s>\n'
+                % (tag, c[0], c[1], c[2], c[3], c[0], c[1], c[2], c[3], tag))
+    return ('      <PEP rotate="%d" mask="%d" phase="0" texOffset="0">\n' % (rotate, mask) + col("begincolor", begin) +
+            col("endcolor", end) + '        <size x="%g" y="%g"/>\n' % size +
+            '        <velocity min="%g" max="%g"/>\n' % speed + '        <weight min="%g" max="%g"/>\n' % weight +
+            '        <lifetime min="%g" max="%g"/>\n' % life + '        <degsec min="%g" max="%g"/>\n' % degsec +
+            '      </PEP>\n')
+
+
+LEVEL_EFFECTS = {
+    "bubbles.prs": effect("bubble.png",
+                          '    <Emiter type="LINE" starttime="0" duaration="10" periodic="0" particlePerSecond="1.5" '
+                          'angle="0" length="120" spread="20">\n      <direction x="0" y="1"/>\n' +
+                          pep((10, 10), (6, 10), (4, 8), (1, 1, 1, 0.9), (1, 1, 1, 0)) + '    </Emiter>\n',
+                          '    <Affector type="WIND" force="0.6" mask="1">\n      <direction x="0.2" y="-1"/>\n'
+                          '    </Affector>\n    <Affector type="SCALER" min="60" max="130" mask="1"/>\n'),
+    "leaves.prs": effect("leaf.png",
+                         '    <Emiter type="LINE" starttime="0" duaration="10" periodic="0" particlePerSecond="0.8" '
+                         'angle="0" length="800" spread="40">\n      <direction x="0" y="-1"/>\n' +
+                         pep((14, 8), (20, 30), (2, 4), (1, 1, 1, 1), (1, 1, 1, 0), degsec=(-60, 60)) +
+                         '    </Emiter>\n',
+                         '    <Affector type="WIND" force="0.4" mask="1">\n      <direction x="1" y="0.3"/>\n'
+                         '    </Affector>\n    <Affector type="FLASHER" frequence="3" amplitude="1" mask="2"/>\n'),
+    "fish_trail.prs": effect("bubble.png",
+                             '    <Emiter type="POINT" starttime="0" duaration="10" periodic="0" particlePerSecond="1" '
+                             'spread="60">\n      <direction x="0" y="1"/>\n' +
+                             pep((6, 6), (3, 5), (2, 4), (1, 1, 1, 0.8), (1, 1, 1, 0)) + '    </Emiter>\n',
+                             '    <Affector type="WIND" force="0.5" mask="1">\n      <direction x="0" y="-1"/>\n'
+                             '    </Affector>\n'),
+    "fireflies.prs": effect("spark.png",
+                            '    <Emiter type="FILLCIRCLE" starttime="0" duaration="10" periodic="0" '
+                            'particlePerSecond="2" radius="90">\n      <direction x="0" y="0"/>\n' +
+                            pep((16, 16), (8, 14), (0.5, 1.5), (1, 1, 0.5, 1), (1, 0.8, 0.2, 0), mask=3) +
+                            '    </Emiter>\n',
+                            '    <Affector type="FLASHER" frequence="1.5" amplitude="1" mask="2"/>\n'
+                            '    <Affector type="WIND" force="0" mask="1">\n      <direction x="0" y="0"/>\n'
+                            '    </Affector>\n', render="ADD"),
+}
+
+
+def lef(back=(), flashes=(), fish=(), systems=()):
+    out = ['<?xml version="1.0"?>', "<LevelElements>"]
+    if back:
+        out.append("  <Back>")
+        for name, water_name, layer, (x, y), (w, h), opacity in back:
+            op = ' opacity="%g"' % opacity if opacity is not None else ""
+            out.append('    <Item backFileName="%s" waterFileName="%s" layer="%d"%s>' % (name, water_name, layer, op))
+            out.append('      <coord x="%g" y="%g"/>' % (x, y))
+            out.append('      <size x="%g" y="%g"/>' % (w, h))
+            out.append('      <dir x="1" y="1"/>')
+            out.append("    </Item>")
+        out.append("  </Back>")
+    if flashes:
+        out.append("  <Flash>")
+        for name, layer, (x, y), (w, h), on, off in flashes:
+            out.append('    <Item flashFileName="%s" layer="%d" onTime="%g" offTime="%g">' % (name, layer, on, off))
+            out.append('      <coord x="%g" y="%g"/>' % (x, y))
+            out.append('      <size x="%g" y="%g"/>' % (w, h))
+            out.append("    </Item>")
+        out.append("  </Flash>")
+    if fish:
+        out.append("  <fish>")
+        for ase, texture, trail, kind, count, layer in fish:
+            out.append('    <Item aseFileName="%s" textureFileName="%s" psFileName="%s" type="%d" rand="1" layer="%d">'
+                       % (ase, texture, trail, kind, layer))
+            out.append('      <scale min="70" max="100"/>')
+            out.append('      <size x="64" y="32"/>')
+            out.append('      <count min="%g" max="%g"/>' % count)
+            out.append('      <speed min="30" max="60"/>')
+            out.append('      <frequence min="1" max="1"/>')
+            out.append("    </Item>")
+        out.append("  </fish>")
+    if systems:
+        out.append("  <ParticleSystems>")
+        for name, layer, (x, y) in systems:
+            out.append('    <Item fileName="%s" layer="%d">' % (name, layer))
+            out.append('      <coord x="%g" y="%g"/>' % (x, y))
+            out.append("    </Item>")
+        out.append("  </ParticleSystems>")
+    out.append("</LevelElements>")
+    return "\n".join(out) + "\n"
+
+
+LEVEL_FILES = {
+    "Fon_01": lef(back=[("rock_a.png", "0", 0, (600, 470), (96, 96), None),
+                        ("pond.png", "water.png", 0, (40, 420), (160, 110), 0.45)],
+                  flashes=[("glint.png", 1, (140, 440), (28, 28), 1.0, 2.0)],
+                  systems=[("leaves.prs", 2, (0, -20))]),
+    "Fon_02": lef(back=[("weed.png", "0", 0, (20, 500), (48, 96), None), ("weed.png", "0", 0, (740, 480), (48, 96), None)],
+                  fish=[("fish_paths.ase", "fish_sheet.png", "fish_trail.prs", 0, (2, 3), 0)],
+                  systems=[("bubbles.prs", 1, (400, 610))]),
+    "Fon_03": lef(back=[("rock_b.png", "0", 0, (690, 60), (90, 90), None)],
+                  flashes=[("glint.png", 1, (720, 80), (32, 32), 0.8, 2.5), ("glint.png", 1, (60, 540), (24, 24), 1.2, 3.0)],
+                  systems=[("fireflies.prs", 2, (150, 150))]),
+    "Fon_04": lef(back=[("pond.png", "water.png", 0, (560, 40), (200, 120), 0.5)],
+                  fish=[("fish_paths.ase", "fish_sheet.png", "0", 2, (1, 2), 1)],
+                  systems=[("bubbles.prs", 1, (650, 170))]),
+    "Fon_Snake_01": lef(back=[("rock_b.png", "0", 0, (20, 30), (110, 110), None), ("rock_a.png", "0", 0, (680, 470), (100, 100), None)],
+                        flashes=[("glint.png", 1, (90, 60), (30, 30), 0.6, 1.4)],
+                        systems=[("fireflies.prs", 2, (400, 300))]),
+}
+
+MAIN_MENU = lef(back=[("pond.png", "water.png", 0, (560, 440), (220, 140), 0.5)],
+                flashes=[("glint.png", 1, (150, 120), (30, 30), 1.0, 2.0), ("glint.png", 1, (660, 90), (24, 24), 1.4, 2.6)],
+                fish=[("fish_paths.ase", "fish_sheet.png", "fish_trail.prs", 0, (2, 2), 0)],
+                systems=[("leaves.prs", 2, (0, -20))])
+
+FISH_PATHS = shape_file([
+    [(-80, 470), (200, 440), (420, 500, 1.5), (640, 460), (880, 480)],
+    [(880, 520), (600, 540), (380, 510), (150, 545, 2.0), (-80, 520)],
+    [(-80, 560), (300, 575), (560, 555), (880, 570)],
+])
+
+
+def main():
+    for i, (name, (top, bottom, blob, blobs)) in enumerate(SCENES.items()):
+        write(os.path.join(GRAPHICS, name + ".jpg"), png_bytes(400, 300, background(top, bottom, blob, i + 1)))
+        write(os.path.join(GRAPHICS, name + "_mask.gif"),
+              gif_bytes(200, 150, mask(blobs), [(0, 0, 0), (255, 255, 255), (200, 200, 200)]))
+    pictures = {
+        "rock_a.png": (64, 64, rock(5, (120, 110, 100))),
+        "rock_b.png": (64, 64, rock(9, (100, 90, 120))),
+        "pond.png": (64, 64, lambda x, y: (30, 60, 90, 255 if (x - 31.5) ** 2 / 1024 + (y - 31.5) ** 2 / 1024 < 1 else 0)),
+        "weed.png": (32, 64, weed),
+        "water.png": (64, 64, water),
+        "glint.png": (32, 32, glint),
+        "fish_sheet.png": (64, 128, fish_sheet),
+        "spark.png": (32, 32, spark),
+        "leaf.png": (32, 32, leaf),
+        "bubble.png": (32, 32, bubble),
+    }
+    for name, (w, h, fn) in pictures.items():
+        write(os.path.join(GRAPHICS, name), png_bytes(w, h, fn))
+    for name, text in LEVEL_EFFECTS.items():
+        write_text(os.path.join(LEVELS, name), text)
+    write_text(os.path.join(LEVELS, "fish_paths.ase"), FISH_PATHS)
+    for name, text in LEVEL_FILES.items():
+        write_text(os.path.join(LEVELS, name + ".lef"), text)
+    write_text(os.path.join(GONFIG, "mainmenu.lef"), MAIN_MENU)
+    write_text(os.path.join(GONFIG, "map.lef"), lef(flashes=[("glint.png", 1, (400, 60), (30, 30), 1.0, 3.0)],
+                                                    systems=[("fireflies.prs", 2, (400, 300))]))
+
+
+if __name__ == "__main__":
+    main()
