@@ -141,8 +141,11 @@ void CParticleSystem::WriteQuad(VertexColorTex* v, const Particle& p) const {
     const float vTop = H > 0.0f ? f * p.height / H : 0.0f;
     const float us[4] = {uLeft, uRight, uRight, uLeft};
     const float vs[4] = {vBottom, vBottom, vTop, vTop};
+    // The corners turned as RotateVector turns them, with the cosine and sine taken once.
+    const float cs = std::cos(p.angle);
+    const float sn = std::sin(p.angle);
     for (int i = 0; i < 4; ++i) {
-        const Vec2 r = RotateVector(corner[i], p.angle);
+        const Vec2 r{corner[i].x * cs + corner[i].y * sn, corner[i].y * cs - corner[i].x * sn};
         v[i] = VertexColorTex{r.x + p.position.x, r.y - p.position.y, -100.0f, colour, us[i], vs[i]};
     }
 }

@@ -44,6 +44,59 @@ bool SurfaceToRgba(SDL_Surface* surface, DecodedImage* out) {
     return true;
 }
 
+uint32_t Le16(const uint8_t* p) { return p[0] | (p[1] << 8); }
+uint32_t Be16(const uint8_t* p) { return (p[0] << 8) | p[1]; }
+uint32_t Be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
+
+// The size a picture's header claims, read before decoding so that a damaged or hostile
+// header cannot make the decoder allocate gigabytes. False when the header is cut short.
+bool PeekSize(const uint8_t* d, std::size_t n, int kind, uint32_t* w, uint32_t* h) {
+    switch (kind) {
+        case 'P':  // PNG: IHDR
+            if (n < 24) return false;
+            *w = Be32(d + 16);
+            *h = Be32(d + 20);
+            return true;
+        case 'G':  // GIF: logical screen
+            if (n < 10) return false;
+            *w = Le16(d + 6);
+            *h = Le16(d + 8);
+            return true;
+        case 'B': {  // BMP: info header (height may be negative for top-down pictures)
+            if (n < 26) return false;
+            const int32_t bw = static_cast<int32_t>(Le16(d + 18) | (Le16(d + 20) << 16));
+            const int32_t bh = static_cast<int32_t>(Le16(d + 22) | (Le16(d + 24) << 16));
+            *w = bw < 0 ? 0u - static_cast<uint32_t>(bw) : static_cast<uint32_t>(bw);
+            *h = bh < 0 ? 0u - static_cast<uint32_t>(bh) : static_cast<uint32_t>(bh);
+            return true;
+        }
+        case 'J': {  // JPEG: the first start-of-frame marker
+            std::size_t i = 2;
+            while (i + 9 < n) {
+                if (d[i] != 0xFF) return false;
+                const uint8_t marker = d[i + 1];
+                if (marker == 0xFF) {
+                    ++i;
+                    continue;
+                }
+                const uint32_t len = Be16(d + i + 2);
+                if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+                    *h = Be16(d + i + 5);
+                    *w = Be16(d + i + 7);
+                    return true;
+                }
+                i += 2 + len;
+            }
+            return false;
+        }
+        default:  // TGA
+            if (n < 18) return false;
+            *w = Le16(d + 12);
+            *h = Le16(d + 14);
+            return true;
+    }
+}
+
 }  // namespace
 
 bool IsGifData(const void* data, std::size_t size) {
@@ -59,8 +112,19 @@ bool DecodeImage(const void* data, std::size_t size, DecodedImage* out, int flag
 
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!rw) return false;
-    const bool known = IMG_isJPG(rw) || IMG_isPNG(rw) || IMG_isGIF(rw) || IMG_isBMP(rw) ||
-                       IMG_isWEBP(rw) || IMG_isTIF(rw) || IMG_isQOI(rw);
+    // The formats the game's pictures come in; anything else is tried as TGA.
+    int kind = 'T';
+    if (IMG_isJPG(rw)) kind = 'J';
+    else if (IMG_isPNG(rw)) kind = 'P';
+    else if (IMG_isGIF(rw)) kind = 'G';
+    else if (IMG_isBMP(rw)) kind = 'B';
+    const bool known = kind != 'T';
+    uint32_t w = 0, h = 0;
+    if (!PeekSize(static_cast<const uint8_t*>(data), size, kind, &w, &h) || w == 0 || h == 0 ||
+        w > kMaxImageSide || h > kMaxImageSide) {
+        SDL_RWclose(rw);
+        return false;
+    }
     SDL_Surface* surface = nullptr;
     if (known) {
         surface = IMG_Load_RW(rw, 0);

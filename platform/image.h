@@ -20,9 +20,14 @@ enum ImageDecodeFlags : int {
     ImageAllowGif = 1,
 };
 
+/// Pictures wider or higher than this are refused before decoding (a damaged header must not
+/// make the decoder allocate gigabytes).
+constexpr uint32_t kMaxImageSide = 8192;
+
 /// Decodes bytes into out. Pictures are recognised by their content; data without a known
 /// signature is tried as TGA, which has none. A GIF's transparent colour becomes alpha 0.
-/// Returns false (out left empty) when the bytes are no picture it can read.
+/// Returns false (out left empty) when the bytes are no picture it can read, or one larger than
+/// kMaxImageSide on a side.
 bool DecodeImage(const void* data, std::size_t size, DecodedImage* out, int flags = ImageAllowGif);
 
 /// True when the bytes start with a GIF signature.

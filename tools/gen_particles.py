@@ -20,6 +20,9 @@ def colour_el(tag, c, a):
 
 
 def pep(size, life, speed, colour, mask=1, degsec=(0, 0)):
+    # The particle's size is its cell of the 32 x 32 picture: always the whole picture, with a
+    # SCALER for smaller particles.
+    size = 32
     return ('      <PEP rotate="1" mask="%d" phase="0" texOffset="0">\n' % mask + colour_el("begincolor", colour, 1) +
             colour_el("endcolor", colour, 0) + '        <size x="%g" y="%g"/>\n' % (size, size) +
             '        <velocity min="%g" max="%g"/>\n' % speed + '        <weight min="1" max="1"/>\n' +
@@ -38,7 +41,7 @@ def burst(colour, size=18, count=30):
           '      <direction x="0" y="-1"/>\n' % (count * 2) + pep(size, (1.5, 2.5), (15, 40), colour, degsec=(-90, 90)) +
           "    </Emiter>\n")
     af = ('    <Affector type="ACCELERATOR" force="-6" mask="1"/>\n'
-          '    <Affector type="SCALER" min="100" max="30" mask="1"/>\n')
+          '    <Affector type="SCALER" min="%d" max="%d" mask="1"/>\n' % (size * 100 // 32, size * 30 // 32))
     return document("spark.png", "ADD", em, af)
 
 
@@ -46,7 +49,7 @@ def trail(colour, size=14, rate=12):
     """An endless trail that follows its carrier; the carrier ends it."""
     em = ('    <Emiter type="POINT" starttime="0" duaration="10" periodic="0" particlePerSecond="%g" spread="360">\n'
           '      <direction x="0" y="1"/>\n' % rate + pep(size, (1, 2), (1, 4), colour) + "    </Emiter>\n")
-    af = '    <Affector type="SCALER" min="100" max="0" mask="1"/>\n'
+    af = '    <Affector type="SCALER" min="%d" max="0" mask="1"/>\n' % (size * 100 // 32)
     return document("spark.png", "ADD", em, af)
 
 

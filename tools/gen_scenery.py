@@ -35,10 +35,14 @@ def clamp(v, lo=0, hi=255):
 def png_bytes(width, height, pixel):
     """pixel(x, y) -> (r, g, b, a)."""
     raw = bytearray()
+    previous = bytes(width * 4)
     for y in range(height):
-        raw.append(0)
+        row = bytearray()
         for x in range(width):
-            raw.extend(bytes(clamp(c) for c in pixel(x, y)))
+            row.extend(bytes(clamp(c) for c in pixel(x, y)))
+        raw.append(2)  # filter "Up": rows that change little compress well
+        raw.extend(bytes((row[i] - previous[i]) & 0xFF for i in range(len(row))))
+        previous = bytes(row)
 
     def chunk(kind, data):
         c = struct.pack(">I", len(data)) + kind + data
@@ -55,30 +59,52 @@ def gif_bytes(width, height, index, palette):
     for r, g, b in pal:
         out.extend((r, g, b))
     out.extend(b"," + struct.pack("<HHHHB", 0, 0, width, height, 0))
-    # LZW with 9-bit codes only: a clear code before the table would grow past 9 bits.
+    # LZW with variable code sizes (8-bit minimum code size), reset when the table is full.
     min_code = 8
     clear, end = 256, 257
-    codes = []
-    run = 0
+    data = bytearray()
+    state = {"bits": 0, "n": 0}
+
+    def emit(code, size):
+        state["bits"] |= code << state["n"]
+        state["n"] += size
+        while state["n"] >= 8:
+            data.append(state["bits"] & 0xFF)
+            state["bits"] >>= 8
+            state["n"] -= 8
+
+    table = {}
+    next_code = 258
+    size = 9
+    emit(clear, size)
+    prefix = None
     for y in range(height):
         for x in range(width):
-            if run == 0:
-                codes.append(clear)
-            codes.append(index(x, y))
-            run = (run + 1) % 250
-    codes.append(end)
-    bits = 0
-    nbits = 0
-    data = bytearray()
-    for c in codes:
-        bits |= c << nbits
-        nbits += 9
-        while nbits >= 8:
-            data.append(bits & 0xFF)
-            bits >>= 8
-            nbits -= 8
-    if nbits:
-        data.append(bits & 0xFF)
+            k = index(x, y)
+            if prefix is None:
+                prefix = k
+                continue
+            key = (prefix, k)
+            if key in table:
+                prefix = table[key]
+                continue
+            emit(prefix, size)
+            if next_code < 4096:
+                table[key] = next_code
+                next_code += 1
+                if next_code > (1 << size) and size < 12:
+                    size += 1
+            else:
+                emit(clear, size)
+                table = {}
+                next_code = 258
+                size = 9
+            prefix = k
+    if prefix is not None:
+        emit(prefix, size)
+    emit(end, size)
+    if state["n"]:
+        data.append(state["bits"] & 0xFF)
     out.append(min_code)
     for i in range(0, len(data), 255):
         block = data[i:i + 255]
@@ -113,28 +139,29 @@ SCENES = {
 
 def background(top, bottom, blob, seed):
     rnd = random.Random(seed)
-    spots = [(rnd.uniform(0, 400), rnd.uniform(0, 300), rnd.uniform(15, 50)) for _ in range(14)]
+    spots = [(rnd.uniform(0, 820), rnd.uniform(0, 620), rnd.uniform(30, 100)) for _ in range(8)]
 
     def pixel(x, y):
-        t = y / 299.0
+        t = y / 619.0
         c = [top[i] * (1 - t) + bottom[i] * t for i in range(3)]
         for sx, sy, r in spots:
+            if abs(x - sx) >= r or abs(y - sy) >= r:
+                continue
             d = math.hypot(x - sx, y - sy)
             if d < r:
                 k = (1 - d / r) * 0.6
                 c = [c[i] * (1 - k) + blob[i] * k for i in range(3)]
-        n = ((x * 7 + y * 13) % 9) - 4
-        return (c[0] + n, c[1] + n, c[2] + n, 255)
+        return (c[0], c[1], c[2], 255)
 
     return pixel
 
 
 def mask(blobs):
-    # 200 x 150 mask for an 820 x 620 quad centred on the screen: screen (sx, sy) lies at
-    # mask ((sx + 10) / 4.1, (sy + 10) / 4.133).
+    # The mask is drawn as an 820 x 620 quad centred on the screen: screen (sx, sy) is mask
+    # pixel (sx + 10, sy + 10).
     def index(x, y):
-        sx = x * 4.1 - 10
-        sy = y * 620 / 150.0 - 10
+        sx = x - 10
+        sy = y - 10
         for bx, by, r in blobs:
             d = math.hypot(sx - bx, sy - by)
             if d < r - 8:
@@ -146,12 +173,12 @@ def mask(blobs):
     return index
 
 
-def rock(seed, base):
+def rock(seed, base, size):
     rnd = random.Random(seed)
     bumps = [(rnd.uniform(-0.5, 0.5), rnd.uniform(-0.5, 0.5), rnd.uniform(0.2, 0.45)) for _ in range(6)]
 
     def pixel(x, y):
-        u, v = x / 63.0 - 0.5, y / 63.0 - 0.5
+        u, v = x / (size - 1.0) - 0.5, y / (size - 1.0) - 0.5
         inside = 0.0
         for bx, by, r in bumps:
             d = math.hypot(u - bx * 0.5, v - by * 0.5)
@@ -164,13 +191,18 @@ def rock(seed, base):
 
 
 def weed(x, y):
-    # A few blades swaying right, 32 x 64.
+    # A few blades swaying right, 48 x 96.
     a = 0
-    for k, off in enumerate((6, 14, 22)):
-        cx = off + math.sin(y / 64.0 * 3 + k) * 3 * (1 - y / 64.0)
-        if abs(x - cx) < 2.2 * (y / 64.0 + 0.2):
+    for k, off in enumerate((9, 21, 33)):
+        cx = off + math.sin(y / 96.0 * 3 + k) * 4 * (1 - y / 96.0)
+        if abs(x - cx) < 3.2 * (y / 96.0 + 0.2):
             a = 230
-    return (40, 140 - y, 50, a)
+    return (40, 150 - y, 50, a)
+
+
+def pond(x, y):
+    u, v = (x - 79.5) / 80.0, (y - 54.5) / 55.0
+    return (30, 60, 90, 255 if u * u + v * v < 1 else 0)
 
 
 def water(x, y):
@@ -208,16 +240,16 @@ def spark(x, y):
 
 
 def leaf(x, y):
-    u, v = (x - 15.5) / 14.0, (y - 15.5) / 7.0
+    u, v = (x - 15.5) / 14.0, (y - 7.5) / 7.0
     inside = u * u + v * v < 1
     return (120 + x * 3, 150, 40, 255 if inside else 0)
 
 
 def bubble(x, y):
-    d = math.hypot(x - 15.5, y - 15.5)
-    ring = max(0.0, 1 - abs(d - 12) / 2.5)
-    hi = max(0.0, 1 - math.hypot(x - 10, y - 10) / 4)
-    return (220, 240, 255, max(ring * 200, hi * 255, 40 if d < 12 else 0))
+    d = math.hypot(x - 7.5, y - 7.5)
+    ring = max(0.0, 1 - abs(d - 6) / 1.5)
+    hi = max(0.0, 1 - math.hypot(x - 5, y - 5) / 2)
+    return (220, 240, 255, max(ring * 200, hi * 255, 40 if d < 6 else 0))
 
 
 # --------------------------------------------------------------------------------------------
@@ -263,26 +295,26 @@ LEVEL_EFFECTS = {
     "bubbles.prs": effect("bubble.png",
                           '    <Emiter type="LINE" starttime="0" duaration="10" periodic="0" particlePerSecond="1.5" '
                           'angle="0" length="120" spread="20">\n      <direction x="0" y="1"/>\n' +
-                          pep((10, 10), (6, 10), (4, 8), (1, 1, 1, 0.9), (1, 1, 1, 0)) + '    </Emiter>\n',
+                          pep((16, 16), (6, 10), (4, 8), (1, 1, 1, 0.9), (1, 1, 1, 0)) + '    </Emiter>\n',
                           '    <Affector type="WIND" force="0.6" mask="1">\n      <direction x="0.2" y="-1"/>\n'
                           '    </Affector>\n    <Affector type="SCALER" min="60" max="130" mask="1"/>\n'),
     "leaves.prs": effect("leaf.png",
                          '    <Emiter type="LINE" starttime="0" duaration="10" periodic="0" particlePerSecond="0.8" '
                          'angle="0" length="800" spread="40">\n      <direction x="0" y="-1"/>\n' +
-                         pep((14, 8), (20, 30), (2, 4), (1, 1, 1, 1), (1, 1, 1, 0), degsec=(-60, 60)) +
+                         pep((32, 16), (20, 30), (2, 4), (1, 1, 1, 1), (1, 1, 1, 0), degsec=(-60, 60)) +
                          '    </Emiter>\n',
                          '    <Affector type="WIND" force="0.4" mask="1">\n      <direction x="1" y="0.3"/>\n'
                          '    </Affector>\n    <Affector type="FLASHER" frequence="3" amplitude="1" mask="2"/>\n'),
     "fish_trail.prs": effect("bubble.png",
                              '    <Emiter type="POINT" starttime="0" duaration="10" periodic="0" particlePerSecond="1" '
                              'spread="60">\n      <direction x="0" y="1"/>\n' +
-                             pep((6, 6), (3, 5), (2, 4), (1, 1, 1, 0.8), (1, 1, 1, 0)) + '    </Emiter>\n',
+                             pep((16, 16), (3, 5), (2, 4), (1, 1, 1, 0.8), (1, 1, 1, 0)) + '    </Emiter>\n',
                              '    <Affector type="WIND" force="0.5" mask="1">\n      <direction x="0" y="-1"/>\n'
                              '    </Affector>\n'),
     "fireflies.prs": effect("spark.png",
                             '    <Emiter type="FILLCIRCLE" starttime="0" duaration="10" periodic="0" '
                             'particlePerSecond="2" radius="90">\n      <direction x="0" y="0"/>\n' +
-                            pep((16, 16), (8, 14), (0.5, 1.5), (1, 1, 0.5, 1), (1, 0.8, 0.2, 0), mask=3) +
+                            pep((32, 32), (8, 14), (0.5, 1.5), (1, 1, 0.5, 1), (1, 0.8, 0.2, 0), mask=3) +
                             '    </Emiter>\n',
                             '    <Affector type="FLASHER" frequence="1.5" amplitude="1" mask="2"/>\n'
                             '    <Affector type="WIND" force="0" mask="1">\n      <direction x="0" y="0"/>\n'
@@ -336,24 +368,24 @@ def lef(back=(), flashes=(), fish=(), systems=()):
 LEVEL_FILES = {
     "Fon_01": lef(back=[("rock_a.png", "0", 0, (600, 470), (96, 96), None),
                         ("pond.png", "water.png", 0, (40, 420), (160, 110), 0.45)],
-                  flashes=[("glint.png", 1, (140, 440), (28, 28), 1.0, 2.0)],
+                  flashes=[("glint.png", 1, (140, 440), (32, 32), 1.0, 2.0)],
                   systems=[("leaves.prs", 2, (0, -20))]),
     "Fon_02": lef(back=[("weed.png", "0", 0, (20, 500), (48, 96), None), ("weed.png", "0", 0, (740, 480), (48, 96), None)],
                   fish=[("fish_paths.ase", "fish_sheet.png", "fish_trail.prs", 0, (2, 3), 0)],
                   systems=[("bubbles.prs", 1, (400, 610))]),
     "Fon_03": lef(back=[("rock_b.png", "0", 0, (690, 60), (90, 90), None)],
-                  flashes=[("glint.png", 1, (720, 80), (32, 32), 0.8, 2.5), ("glint.png", 1, (60, 540), (24, 24), 1.2, 3.0)],
+                  flashes=[("glint.png", 1, (720, 80), (32, 32), 0.8, 2.5), ("glint.png", 1, (60, 540), (32, 32), 1.2, 3.0)],
                   systems=[("fireflies.prs", 2, (150, 150))]),
-    "Fon_04": lef(back=[("pond.png", "water.png", 0, (560, 40), (200, 120), 0.5)],
+    "Fon_04": lef(back=[("pond.png", "water.png", 0, (560, 40), (160, 110), 0.5)],
                   fish=[("fish_paths.ase", "fish_sheet.png", "0", 2, (1, 2), 1)],
                   systems=[("bubbles.prs", 1, (650, 170))]),
-    "Fon_Snake_01": lef(back=[("rock_b.png", "0", 0, (20, 30), (110, 110), None), ("rock_a.png", "0", 0, (680, 470), (100, 100), None)],
-                        flashes=[("glint.png", 1, (90, 60), (30, 30), 0.6, 1.4)],
+    "Fon_Snake_01": lef(back=[("rock_b.png", "0", 0, (20, 30), (90, 90), None), ("rock_a.png", "0", 0, (680, 470), (96, 96), None)],
+                        flashes=[("glint.png", 1, (90, 60), (32, 32), 0.6, 1.4)],
                         systems=[("fireflies.prs", 2, (400, 300))]),
 }
 
-MAIN_MENU = lef(back=[("pond.png", "water.png", 0, (560, 440), (220, 140), 0.5)],
-                flashes=[("glint.png", 1, (150, 120), (30, 30), 1.0, 2.0), ("glint.png", 1, (660, 90), (24, 24), 1.4, 2.6)],
+MAIN_MENU = lef(back=[("pond.png", "water.png", 0, (560, 440), (160, 110), 0.5)],
+                flashes=[("glint.png", 1, (150, 120), (32, 32), 1.0, 2.0), ("glint.png", 1, (660, 90), (32, 32), 1.4, 2.6)],
                 fish=[("fish_paths.ase", "fish_sheet.png", "fish_trail.prs", 0, (2, 2), 0)],
                 systems=[("leaves.prs", 2, (0, -20))])
 
@@ -366,20 +398,22 @@ FISH_PATHS = shape_file([
 
 def main():
     for i, (name, (top, bottom, blob, blobs)) in enumerate(SCENES.items()):
-        write(os.path.join(GRAPHICS, name + ".jpg"), png_bytes(400, 300, background(top, bottom, blob, i + 1)))
+        write(os.path.join(GRAPHICS, name + ".jpg"), png_bytes(820, 620, background(top, bottom, blob, i + 1)))
         write(os.path.join(GRAPHICS, name + "_mask.gif"),
-              gif_bytes(200, 150, mask(blobs), [(0, 0, 0), (255, 255, 255), (200, 200, 200)]))
+              gif_bytes(820, 620, mask(blobs), [(0, 0, 0), (255, 255, 255), (200, 200, 200)]))
     pictures = {
-        "rock_a.png": (64, 64, rock(5, (120, 110, 100))),
-        "rock_b.png": (64, 64, rock(9, (100, 90, 120))),
-        "pond.png": (64, 64, lambda x, y: (30, 60, 90, 255 if (x - 31.5) ** 2 / 1024 + (y - 31.5) ** 2 / 1024 < 1 else 0)),
-        "weed.png": (32, 64, weed),
+        # Parts are drawn at their own size: each picture has the size the level files give it.
+        "rock_a.png": (96, 96, rock(5, (120, 110, 100), 96)),
+        "rock_b.png": (90, 90, rock(9, (100, 90, 120), 90)),
+        "pond.png": (160, 110, pond),
+        "weed.png": (48, 96, weed),
         "water.png": (64, 64, water),
         "glint.png": (32, 32, glint),
         "fish_sheet.png": (64, 128, fish_sheet),
         "spark.png": (32, 32, spark),
-        "leaf.png": (32, 32, leaf),
-        "bubble.png": (32, 32, bubble),
+        # Particle pictures: a particle's size is its picture cell, so effects use these sizes.
+        "leaf.png": (32, 16, leaf),
+        "bubble.png": (16, 16, bubble),
     }
     for name, (w, h, fn) in pictures.items():
         write(os.path.join(GRAPHICS, name), png_bytes(w, h, fn))
@@ -389,7 +423,7 @@ def main():
     for name, text in LEVEL_FILES.items():
         write_text(os.path.join(LEVELS, name + ".lef"), text)
     write_text(os.path.join(GONFIG, "mainmenu.lef"), MAIN_MENU)
-    write_text(os.path.join(GONFIG, "map.lef"), lef(flashes=[("glint.png", 1, (400, 60), (30, 30), 1.0, 3.0)],
+    write_text(os.path.join(GONFIG, "map.lef"), lef(flashes=[("glint.png", 1, (400, 60), (32, 32), 1.0, 3.0)],
                                                     systems=[("fireflies.prs", 2, (400, 300))]))
 
 

@@ -44,6 +44,7 @@ Pixel Sample(CGraphicsDevice* d, int x, int y) {
 TEST(HeadlessFrame, ClearColourFollowsTheArrowKeys) {
     NoArchive noArchive;
     UseHeadlessDrivers();
+    UseTemporaryUserFolder();
     CWindow window;
     ASSERT_TRUE(window.Create(" ", 10, 10, 800, 600));
     CInput input;
@@ -84,6 +85,7 @@ TEST(HeadlessFrame, ClearColourFollowsTheArrowKeys) {
 TEST(HeadlessFrame, PlaceholderModesDrawNothingButThePointer) {
     NoArchive noArchive;
     UseHeadlessDrivers();
+    UseTemporaryUserFolder();
     CWindow window;
     ASSERT_TRUE(window.Create(" ", 10, 10, 800, 600));
     auto device = CreateGlDevice(&window, false);

@@ -156,3 +156,34 @@ TEST_F(LevelElements, BrokenFilesGiveWhatWasReadAndStop) {
     EXPECT_EQ(LoadLevelElements(&scene, "Levels\\no_such_file.lef", &list), 0);
     EXPECT_EQ(LoadLevelElements(nullptr, "Levels\\Fon_01.lef", &list), 0);
 }
+
+TEST_F(LevelElements, DemoFilesPlaceTexturedScenery) {
+    CTextureManager archive(&device);
+    SetTextureManager(&archive);
+    const char* files[] = {"Gonfig\\mainmenu.lef", "Gonfig//map.lef",      "Levels\\Fon_01.lef", "Levels\\Fon_02.lef",
+                           "Levels\\Fon_03.lef",   "Levels\\Fon_04.lef", "Levels\\Fon_Snake_01.lef"};
+    for (const char* file : files) {
+        list.clear();
+        EXPECT_GT(LoadLevelElements(&scene, file, &list), 0) << file;
+        Pass(0.0f);
+        int drawables = 0;
+        for (int l = 0; l < kLayerCount; ++l)
+            for (CGameObject* o : scene.Layer(l)) {
+                auto* d = dynamic_cast<CDrawedObject*>(o);
+                if (!d || dynamic_cast<CParticleSystem*>(o)) continue;
+                ++drawables;
+                EXPECT_NE(d->texture, nullptr) << file << " " << d->pictureName;
+                if (auto* f = dynamic_cast<CFish*>(o)) {
+                    EXPECT_FALSE(f->fish.empty()) << file;
+                }
+            }
+        EXPECT_GT(drawables, 0) << file;
+        for (const auto& h : list) {
+            auto* ps = dynamic_cast<CParticleSystem*>(h.Get());
+            ASSERT_NE(ps, nullptr) << file;
+            EXPECT_NE(ps->particleTexture, nullptr) << file << " " << ps->name;
+        }
+        scene.Clear();
+    }
+    SetTextureManager(manager.get());
+}

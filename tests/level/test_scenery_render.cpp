@@ -16,14 +16,16 @@
 
 namespace {
 
+/// An 820 x 620 mask (the size it is drawn at) of vertical stripes of the given greys.
 DecodedImage Stripes(std::initializer_list<uint8_t> greys) {
     const int n = static_cast<int>(greys.size());
-    DecodedImage img = SolidPicture(10 * n, 10, 0, 0, 0);
+    const int w = 820 / n;
+    DecodedImage img = SolidPicture(820, 620, 0, 0, 0);
     int i = 0;
     for (uint8_t g : greys) {
-        for (int y = 0; y < 10; ++y)
-            for (int x = 0; x < 10; ++x) {
-                uint8_t* p = &img.rgba[(static_cast<size_t>(y) * img.width + static_cast<size_t>(10 * i + x)) * 4];
+        for (int y = 0; y < 620; ++y)
+            for (int x = w * i; x < w * (i + 1); ++x) {
+                uint8_t* p = &img.rgba[(static_cast<size_t>(y) * 820 + static_cast<size_t>(x)) * 4];
                 p[0] = p[1] = p[2] = g;
             }
         ++i;
@@ -61,7 +63,7 @@ protected:
 }  // namespace
 
 TEST_F(SceneryRender, MaskCoversOnlyWhereItsTexelsAreWhite) {
-    store.files["Graphics\\Lvl.jpg"] = EncodePngBytes(SolidPicture(30, 10, 255, 0, 0));
+    store.files["Graphics\\Lvl.jpg"] = EncodePngBytes(SolidPicture(820, 620, 255, 0, 0));
     store.files["Graphics\\Lvl_mask.gif"] = EncodeGifBytes(Stripes({255, 127, 0}));
     UseStore();
     auto* mask = dynamic_cast<CBackGroundMask*>(scene.CreateObject(10, TypeBackGroundMask, 0));
@@ -71,8 +73,6 @@ TEST_F(SceneryRender, MaskCoversOnlyWhereItsTexelsAreWhite) {
     ASSERT_NE(mask->levelRecord.texture, nullptr);
     Frame(MakeArgb(255, 0, 0, 255), {mask});
     // The 820-pixel quad starts 10 pixels left of the screen: stripe centres at 127, 400, 673.
-    for (int x = 0; x < 800; x += 50) { Pixel q = gl.At(x, 300); printf("%d:%d,%d,%d,%d ", x, q.r, q.g, q.b, q.a); }
-    printf("\n");
     const Pixel white = gl.At(127, 300), half = gl.At(400, 300), black = gl.At(673, 300);
     EXPECT_GE(white.r, 250);  // alpha 1: the level picture
     EXPECT_LE(white.b, 5);
@@ -83,8 +83,8 @@ TEST_F(SceneryRender, MaskCoversOnlyWhereItsTexelsAreWhite) {
 }
 
 TEST_F(SceneryRender, WhiteShadowMakesBlackAndMissingShadowNothing) {
-    store.files["Graphics\\shadow_white.png"] = EncodePngBytes(SolidPicture(16, 16, 255, 255, 255));
-    store.files["Graphics\\shadow_black.png"] = EncodePngBytes(SolidPicture(16, 16, 0, 0, 0));
+    store.files["Graphics\\shadow_white.png"] = EncodePngBytes(SolidPicture(820, 620, 255, 255, 255));
+    store.files["Graphics\\shadow_black.png"] = EncodePngBytes(SolidPicture(820, 620, 0, 0, 0));
     UseStore();
     struct Case {
         const char* picture;

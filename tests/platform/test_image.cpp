@@ -74,6 +74,25 @@ TEST(ImageDecode, BytesThatAreNoPicture) {
     EXPECT_FALSE(DecodeImage(nullptr, 10, &out));
     EXPECT_FALSE(DecodeImage(junk.data(), 0, &out));
     EXPECT_FALSE(DecodeImage(junk.data(), junk.size(), nullptr));
+
+    // Headers claiming a huge picture are refused before anything is allocated for it.
+    std::vector<uint8_t> hugeTga = EncodeTgaBytes(SolidPicture(2, 2, 1, 2, 3));
+    hugeTga[12] = hugeTga[13] = hugeTga[14] = hugeTga[15] = 0xFF;  // 65535 x 65535
+    EXPECT_FALSE(DecodeImage(hugeTga.data(), hugeTga.size(), &out));
+    std::vector<uint8_t> hugeGif = EncodeGifBytes(SolidPicture(2, 2, 1, 2, 3));
+    hugeGif[6] = hugeGif[7] = 0xFF;
+    EXPECT_FALSE(DecodeImage(hugeGif.data(), hugeGif.size(), &out));
+    std::vector<uint8_t> hugePng = EncodePngBytes(SolidPicture(2, 2, 1, 2, 3));
+    hugePng[16] = 0x7F;  // width 2^30 and more
+    EXPECT_FALSE(DecodeImage(hugePng.data(), hugePng.size(), &out));
+    const uint8_t hugeBmp[] = {'B', 'M', 0x3A, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0, 0x28, 0, 0, 0,
+                               0xFF, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF, 0xFF, 0x0F, 1, 0, 24, 0, 0, 0, 0, 0};
+    EXPECT_FALSE(DecodeImage(hugeBmp, sizeof hugeBmp, &out));
+    std::vector<uint8_t> bigJpg = EncodeJpgBytes(SolidPicture(8200, 1, 1, 2, 3));
+    EXPECT_FALSE(DecodeImage(bigJpg.data(), bigJpg.size(), &out));
+    std::vector<uint8_t> wideJpg = EncodeJpgBytes(SolidPicture(300, 2, 1, 2, 3));
+    EXPECT_TRUE(DecodeImage(wideJpg.data(), wideJpg.size(), &out));
+    EXPECT_EQ(out.width, 300);
 }
 
 // A file of the demo data as packed into data.dat (the tests run in the build folder).

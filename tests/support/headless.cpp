@@ -1,12 +1,39 @@
 #include "support/headless.h"
 
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <string>
 
 #include "platform/render_device_gl.h"
+
+// Mesa's software driver keeps a few allocations until the process ends and is unloaded when
+// the last display goes; the leak checker of the sanitizer build then cannot name the frames.
+// Keeping the driver loaded lets the suppressions below name them; our own leaks still show.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:swrast_dri.so\nleak:kms_swrast_dri.so\nleak:libEGL_mesa.so\nleak:libLLVM\nleak:libglapi.so\n";
+}
 
 void UseHeadlessDrivers() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    static const bool pinned = [] {
+        const char* libraries[] = {"libEGL_mesa.so.0", "swrast_dri.so", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+                                   "/usr/lib/dri/swrast_dri.so"};
+        for (const char* name : libraries) dlopen(name, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+        return true;
+    }();
+    (void)pinned;
+}
+
+void UseTemporaryUserFolder() {
+    static const bool done = [] {
+        char pattern[] = "/tmp/vl_user_XXXXXX";
+        if (const char* dir = mkdtemp(pattern)) setenv("XDG_DATA_HOME", dir, 1);
+        return true;
+    }();
+    (void)done;
 }
 
 CHeadlessDevice::CHeadlessDevice() {

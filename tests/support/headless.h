@@ -46,3 +46,6 @@ private:
 
 /// Sets SDL_VIDEODRIVER=offscreen and SDL_AUDIODRIVER=dummy unless already set.
 void UseHeadlessDrivers();
+/// Points XDG_DATA_HOME at a fresh temporary folder (once per process), so that nothing a
+/// test runs reads or writes the real player's files.
+void UseTemporaryUserFolder();

@@ -2,6 +2,7 @@
 
 #include "engine/frame_input.h"
 #include "engine/scene.h"
+#include "support/headless.h"
 
 CLogMode::CLogMode(CScene* scene, CGraphicsDevice* device, std::string name, std::vector<std::string>* log)
     : CBaseMode(scene, device), name_(std::move(name)), log_(log) {}
@@ -31,6 +32,8 @@ int CLogMode::Leave() {
 }
 
 CTestApp::CTestApp(std::unique_ptr<CGraphicsDevice> device, CWindow* window) {
+    UseTemporaryUserFolder();
+    UseHeadlessDrivers();
     app = std::make_unique<CApplication>();
     app->SetStoredFullScreenReader([] { return 0; });
     app->SetFullScreenSource([this] { return fullScreen; });
