@@ -210,7 +210,7 @@ const char* kBlitVertexSource =
     "out vec2 vUv;\n"
     "void main() {\n"
     "  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));\n"
-    "  vUv = vec2(p.x * 0.5, 1.0 - p.y * 0.5);\n  gl_Position = vec4(p - vec2(1.0), 0.0, 1.0);\n}\n";
+    "  vUv = vec2(p.x, 1.0 - p.y);\n  gl_Position = vec4(p * 2.0 - vec2(1.0), 0.0, 1.0);\n}\n";
 
 const char* kBlitFragmentSource =
     "#version 330 core\n"
