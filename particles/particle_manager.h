@@ -29,9 +29,9 @@ public:
     void Register(CParticleSystem* system);
     /// Removes the first entry equal to system.
     void Unregister(CParticleSystem* system);
-    /// CParticleSystem::ReleaseBuffers on every live system (before a device reset).
+    /// CParticleSystem::ReleaseBuffers on every live effect, before a device reset.
     void ReleaseBuffers();
-    /// CParticleSystem::CreateBuffers on every live system (after the reset).
+    /// CParticleSystem::CreateBuffers on every live effect, after the reset.
     void RestoreBuffers();
 
     /// The scene new systems join (the application's scene).

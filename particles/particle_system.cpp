@@ -265,7 +265,7 @@ int CParticleSystem::Draw() {
 namespace {
 
 /// Walks a whole document, handing each Parameter, Emiters and Affectors element to the
-/// system (wherever it occurs; the root's name is not examined).
+/// effect, wherever it occurs; the root's name is not examined.
 void ReadParticleDocument(CParticleSystem* system, XmlReader* reader, std::string* pictureName) {
     while (reader->read()) {
         if (reader->getNodeType() != irr::io::EXN_ELEMENT) continue;
