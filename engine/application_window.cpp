@@ -135,6 +135,8 @@ void ShutdownGame(CApplication* app) {
     EndProcess(0);
 }
 
+void SetMainWindow(CWindow* window) { g_mainWindow = window; }
+
 void PostDestroyMessage() {
     if (g_mainWindow) g_mainWindow->PostMessage({WindowMessage::Destroy, 0, 0});
 }
@@ -152,7 +154,7 @@ int RunGame(const ModeFactory& createModes) {
     static CWindow window;
     static CInput input;
     if (!window.Create(" ", 10, 10, kScreenWidth, kScreenHeight)) return 0;
-    g_mainWindow = &window;
+    SetMainWindow(&window);
     CApplication* app = GetApplication();
     if (!app->Init(&window, &input, createModes)) return 0;
     // 5. The title; numbers are read and written with a point whatever the user's locale.

@@ -60,6 +60,9 @@ std::string ShortcutUrl(const std::string& text);
 /// with exit code 0. Nothing is saved, released or closed.
 [[noreturn]] void ShutdownGame(CApplication* app);
 
+/// The window that PostDestroyMessage posts to (RunGame sets it; null posts nothing).
+void SetMainWindow(CWindow* window);
+
 /// Asks the main window to end the game (what the exit dialog's EXIT button does): a Destroy
 /// message is queued for the next pass.
 void PostDestroyMessage();

@@ -1,5 +1,6 @@
 #include "frontend/menu_mode.h"
 
+#include "engine/application_window.h"
 #include "engine/frame_input.h"
 #include "engine/scene.h"
 
@@ -17,4 +18,9 @@ int CMenuMode::Update(FrameInput* in) {
     nextMode = -1;
     if (scene) scene->Update(in, 0);
     return nextMode;
+}
+
+int CMenuMode::OnCloseRequest() {
+    PostDestroyMessage();
+    return 1;
 }

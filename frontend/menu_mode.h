@@ -1,5 +1,6 @@
 // The menu mode (mode 0). For now a placeholder that draws nothing and stays until the
-// application switches away.
+// application switches away; until the exit dialog exists, closing the window ends the game
+// at once, as choosing EXIT in that dialog will.
 #pragma once
 
 #include "engine/base_mode.h"
@@ -10,5 +11,6 @@ public:
     ~CMenuMode() override;
     int Update(FrameInput* input) override;
     int Enter() override;
+    int OnCloseRequest() override;
 
 };
