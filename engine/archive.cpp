@@ -1,5 +1,6 @@
 #include "engine/archive.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/text_codec.h"
@@ -24,12 +25,16 @@ ArchiveState& State()
 // Up to 1000 elements per storage are listed, as the original's single enumeration request.
 constexpr std::size_t kMaxListedElements = 1000;
 
+// The name as the original kept it: converted to code page 1252 (at most 99 bytes, stopping
+// at a zero unit, '?' for characters without a byte), ASCII letters upper-cased.
 std::string UpperName(const std::u16string& name)
 {
-    char buffer[100];
-    std::string narrow = NarrowString(Utf16ToWide(name).c_str(), buffer);
-    for (char& c : narrow)
-        c = static_cast<char>(ToUpperAscii(static_cast<unsigned char>(c)));
+    std::string narrow;
+    const std::size_t n = std::min<std::size_t>(name.size(), 99);
+    narrow.reserve(n);
+    for (std::size_t i = 0; i < n && name[i] != u'\0'; ++i)
+        narrow.push_back(static_cast<char>(ToUpperAscii(static_cast<unsigned char>(
+            WideCharToCp1252(static_cast<wchar_t>(name[i]), '?')))));
     return narrow;
 }
 
@@ -58,11 +63,19 @@ HRESULT BuildArchiveTree(const CCompoundStorage& storage, CArchiveNode* node)
             if (built != S_OK)
                 return built;
         }
-        std::string key = child->name;
-        children[key] = std::move(child);
+        // A later element of the same upper-cased name replaces the earlier one.
+        auto& slot = children[child->name];
+        slot = std::move(child);
     }
-    for (auto& entry : children)
-        node->children[entry.first] = std::move(entry.second);
+    if (node->children.empty())
+    {
+        node->children.swap(children);
+    }
+    else
+    {
+        for (auto& entry : children)
+            node->children[entry.first] = std::move(entry.second);
+    }
     return S_OK;
 }
 
@@ -94,11 +107,13 @@ HRESULT OpenArchiveStream(const char* path, CCompoundStream* out, CArchiveNode* 
     if (!node)
         return E_FAIL;
 
-    std::string rest(path);
+    // Walks the path one backslash-separated part at a time without copying what is left.
+    std::string head;
+    const char* part = path;
     for (;;)
     {
-        const auto slash = rest.find('\\');
-        std::string head = slash == std::string::npos ? rest : rest.substr(0, slash);
+        const char* slash = std::strchr(part, '\\');
+        head.assign(part, slash ? static_cast<std::size_t>(slash - part) : std::strlen(part));
         for (char& c : head)
             c = static_cast<char>(ToUpperAscii(static_cast<unsigned char>(c)));
         auto it = node->children.find(head);
@@ -107,8 +122,8 @@ HRESULT OpenArchiveStream(const char* path, CCompoundStream* out, CArchiveNode* 
         CArchiveNode* child = it->second.get();
         if (child->type == static_cast<int>(CompoundElementType::Storage))
         {
-            if (slash != std::string::npos)
-                rest = rest.substr(slash + 1);
+            if (slash)
+                part = slash + 1;
             node = child;
             continue;
         }

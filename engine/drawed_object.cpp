@@ -91,6 +91,15 @@ float CDrawedObject::TexCoord(float pixel, float size) {
     return pixel / size + 0.5f / size;
 }
 
+void CDrawedObject::ModulateTextureByVertexColour(CGraphicsDevice* d) {
+    d->SetStageState(0, StageState::ColorOp, OpModulate);
+    d->SetStageState(0, StageState::ColorArg1, ArgTexture);
+    d->SetStageState(0, StageState::ColorArg2, ArgDiffuse);
+    d->SetStageState(0, StageState::AlphaOp, OpModulate);
+    d->SetStageState(0, StageState::AlphaArg1, ArgTexture);
+    d->SetStageState(0, StageState::AlphaArg2, ArgDiffuse);
+}
+
 CGraphicsDevice* CDrawedObject::PrepareDevice() {
     CGraphicsDevice* d = device ? device : GetGraphicsDevice();
     if (!d) return nullptr;
@@ -116,12 +125,7 @@ CGraphicsDevice* CDrawedObject::PrepareDevice() {
     d->SetTransform(TransformKind::World, world);
     d->SetTransform(TransformKind::View, MatrixTranslation(-400.0f - viewOffsetX, 300.0f - viewOffsetY, 0.0f));
     d->SetVertexFormat(kVertexColorTexFormat);
-    d->SetStageState(0, StageState::ColorOp, OpModulate);
-    d->SetStageState(0, StageState::ColorArg1, ArgTexture);
-    d->SetStageState(0, StageState::ColorArg2, ArgDiffuse);
-    d->SetStageState(0, StageState::AlphaOp, OpModulate);
-    d->SetStageState(0, StageState::AlphaArg1, ArgTexture);
-    d->SetStageState(0, StageState::AlphaArg2, ArgDiffuse);
+    ModulateTextureByVertexColour(d);
     d->SetStageState(1, StageState::ColorOp, OpDisable);
     d->SetStageState(1, StageState::AlphaOp, OpDisable);
     d->SetStageState(0, StageState::AddressU, AddressWrap);

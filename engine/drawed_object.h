@@ -77,4 +77,6 @@ protected:
     /// The texture coordinate of a picture pixel, shifted by half a pixel as the original's
     /// device sampled texel centres; 0 for a picture without size.
     static float TexCoord(float pixel, float size);
+    /// Stage 0 takes colour and alpha as the texture's times the vertex colour's.
+    static void ModulateTextureByVertexColour(CGraphicsDevice* d);
 };

@@ -1,7 +1,6 @@
 #include "engine/scene.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "engine/frame_input.h"
 #include "engine/object_factory.h"
@@ -10,21 +9,6 @@
 #include "engine/text_codec.h"
 
 namespace {
-
-// Splits text at white space.
-std::vector<std::string> Tokens(const std::string& text) {
-    std::vector<std::string> out;
-    std::string cur;
-    for (char c : text) {
-        if (std::isspace(static_cast<unsigned char>(c))) {
-            if (!cur.empty()) out.push_back(cur), cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    if (!cur.empty()) out.push_back(cur);
-    return out;
-}
 
 bool ParseNumberToken(const std::string& token, float* out) {
     std::size_t used = 0;
@@ -50,7 +34,7 @@ CScene::~CScene() {
 }
 
 void CScene::ReadShakePresets(const std::string& text) {
-    const std::vector<std::string> tokens = Tokens(text);
+    const std::vector<std::string> tokens = SplitAtWhiteSpace(text);
     // A triple that is not name, number, number ends the reading; the presets read so far stay.
     for (std::size_t i = 0; i + 2 < tokens.size(); i += 3) {
         ShakePreset preset;

@@ -1,7 +1,6 @@
 #include "engine/sound_manager.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "engine/streams.h"
 #include "engine/text_codec.h"
@@ -9,20 +8,6 @@
 namespace {
 
 constexpr int kMaxPlaybacksPerSample = 100;
-
-std::vector<std::string> SplitTokens(const std::string& text) {
-    std::vector<std::string> out;
-    std::string cur;
-    for (char c : text) {
-        if (std::isspace(static_cast<unsigned char>(c))) {
-            if (!cur.empty()) out.push_back(cur), cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    if (!cur.empty()) out.push_back(cur);
-    return out;
-}
 
 SoundFileSource ArchiveFiles() {
     SoundFileSource files;
@@ -34,9 +19,7 @@ SoundFileSource ArchiveFiles() {
     files.readBytes = [](const std::string& name, std::vector<uint8_t>* bytes) {
         CStorageStream stream(name.c_str());
         if (!stream.IsOpen()) return false;
-        bytes->assign(static_cast<std::size_t>(stream.FileSize()), 0);
-        if (!bytes->empty()) stream.read(bytes->data(), stream.FileSize());
-        stream.Close();
+        *bytes = stream.ReadAll();
         return true;
     };
     return files;
@@ -58,7 +41,7 @@ int CSoundManager::Init(void* win) {
     if (initialised) return 1;
     initialised = 1;
     if (!backend_) backend_ = CreateAudioBackend();
-    listTokens_ = SplitTokens(files_.readText ? files_.readText("Gonfig\\sounds.lst") : std::string());
+    listTokens_ = SplitAtWhiteSpace(files_.readText ? files_.readText("Gonfig\\sounds.lst") : std::string());
     listPos_ = 0;
     listOpen_ = true;
     section = 1;

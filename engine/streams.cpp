@@ -115,10 +115,13 @@ void CStorageStream::Open(const char* name)
     Close();
     if (!name)
         return;
-    const std::string normalised = NormaliseName(name);
-    if (normalised.find(kNativeFileSystem) == std::string::npos)
+    // Most names have no '/' and are used as they are.
+    const bool plain = std::strchr(name, '/') == nullptr;
+    const std::string normalised = plain ? std::string() : NormaliseName(name);
+    const char* lookup = plain ? name : normalised.c_str();
+    if (std::strstr(lookup, kNativeFileSystem) == nullptr)
     {
-        if (OpenArchiveStream(normalised.c_str(), &stream, &GetArchiveRoot(), 1) != S_OK)
+        if (OpenArchiveStream(lookup, &stream, &GetArchiveRoot(), 1) != S_OK)
             return;
         if (stream.Size() > static_cast<std::uint64_t>(INT_MAX))
         {
@@ -128,7 +131,7 @@ void CStorageStream::Open(const char* name)
     }
     else
     {
-        const std::string path = LooseFilePath(normalised);
+        const std::string path = LooseFilePath(lookup);
         std::vector<unsigned char> bytes;
         if (path.empty() || !ReadLooseFile(path, bytes))
             return;

@@ -25,6 +25,22 @@ bool IsCSpace(char c)
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Where the digits of a number begin, after leading white space and an optional sign, as
+// atoi and atof both read them; `negative` tells the sign.
+std::size_t SkipSpaceAndSign(std::string_view text, bool& negative)
+{
+    std::size_t i = 0;
+    while (i < text.size() && IsCSpace(text[i]))
+        ++i;
+    negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+    {
+        negative = text[i] == '-';
+        ++i;
+    }
+    return i;
+}
+
 void AppendUtf8(std::string& out, char32_t cp)
 {
     if (cp < 0x80)
@@ -298,17 +314,29 @@ bool EqualsIgnoreAsciiCase(std::u16string_view a, std::u16string_view b)
     return true;
 }
 
+std::vector<std::string> SplitAtWhiteSpace(std::string_view text)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : text)
+    {
+        if (!IsCSpace(c))
+            word += c;
+        else if (!word.empty())
+        {
+            words.push_back(word);
+            word.clear();
+        }
+    }
+    if (!word.empty())
+        words.push_back(word);
+    return words;
+}
+
 int ParseIntPrefix(std::string_view text, std::size_t* consumed)
 {
-    std::size_t i = 0;
-    while (i < text.size() && IsCSpace(text[i]))
-        ++i;
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-    {
-        negative = text[i] == '-';
-        ++i;
-    }
+    std::size_t i = SkipSpaceAndSign(text, negative);
     const std::size_t digitsStart = i;
     long long value = 0;
     bool overflow = false;
@@ -343,15 +371,8 @@ int ParseIntPrefix(std::string_view text, std::size_t* consumed)
 
 double ParseDoublePrefix(std::string_view text, std::size_t* consumed)
 {
-    std::size_t i = 0;
-    while (i < text.size() && IsCSpace(text[i]))
-        ++i;
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-    {
-        negative = text[i] == '-';
-        ++i;
-    }
+    std::size_t i = SkipSpaceAndSign(text, negative);
     const std::size_t mantissaStart = i;
     std::size_t digits = 0;
     while (i < text.size() && IsDigit(text[i]))

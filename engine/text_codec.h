@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // ---- code page 1252 -------------------------------------------------------------------------
 
@@ -94,6 +95,12 @@ inline int ToUpperAscii(int c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
 
 /// True when the two unit strings are equal with ASCII letters compared without case.
 bool EqualsIgnoreAsciiCase(std::u16string_view a, std::u16string_view b);
+
+// ---- words ----------------------------------------------------------------------------------
+
+/// The words of `text`: the runs between white space (space, tab, line ends, vertical tab,
+/// form feed, as in the "C" locale); no empty words.
+std::vector<std::string> SplitAtWhiteSpace(std::string_view text);
 
 // ---- numbers, locale-free --------------------------------------------------------------------
 

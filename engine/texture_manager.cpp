@@ -11,9 +11,7 @@ namespace {
 bool ReadStorageFile(const std::string& name, std::vector<uint8_t>* bytes) {
     CStorageStream stream(name.c_str());
     if (!stream.IsOpen()) return false;
-    bytes->assign(static_cast<std::size_t>(stream.FileSize()), 0);
-    if (!bytes->empty()) stream.read(bytes->data(), stream.FileSize());
-    stream.Close();
+    *bytes = stream.ReadAll();
     return true;
 }
 

@@ -19,6 +19,20 @@ float SpreadAngle(float spread) {
     return (s - 180.0f) * kParticleTwoPi / 360.0f;
 }
 
+namespace {
+
+// The point and line emitters' motion: faces `direction`, moves along it turned by a random
+// spread angle, at a speed from `velocity`.
+void AimWithSpread(Particle* p, Vec2 direction, float spread, const FloatRange& velocity) {
+    const Vec2 d = Vec2Normalize(direction);
+    p->angle = std::atan2(d.x, d.y);
+    const Vec2 v = RotateVector(d, SpreadAngle(spread));
+    const float speed = RandomInRange(velocity);
+    p->velocity = Vec2{v.x * speed, v.y * speed};
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 
 CBaseEmiter::CBaseEmiter(const ParticleParams& params_, Vec2 coord_, float particlePerSecond_,
@@ -97,21 +111,12 @@ CPointEmiter::CPointEmiter(const ParticleParams& params_, Vec2 coord_, Vec2 dire
     : CBaseEmiter(params_, coord_, pps, start, dur, periodic_), direction(direction_), spread(spread_) {}
 
 std::unique_ptr<CBaseEmiter> CPointEmiter::Clone() const {
-    auto e = std::make_unique<CPointEmiter>(*this);
-    e->position = Vec2{};
-    e->carry = 0.0f;
-    e->cycle = 0;
-    e->cycleTime = 0.0f;
-    return e;
+    return FreshCopy(*this);
 }
 
 void CPointEmiter::CreateParticle(Particle* p, float x, float y) {
     CreateBase(p, x, y);
-    const Vec2 d = Vec2Normalize(direction);
-    p->angle = std::atan2(d.x, d.y);
-    const Vec2 v = RotateVector(d, SpreadAngle(spread));
-    const float speed = RandomInRange(params.velocity);
-    p->velocity = Vec2{v.x * speed, v.y * speed};
+    AimWithSpread(p, direction, spread, params.velocity);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -125,23 +130,14 @@ CLineEmiter::CLineEmiter(const ParticleParams& params_, Vec2 coord_, float angle
       direction(direction_) {}
 
 std::unique_ptr<CBaseEmiter> CLineEmiter::Clone() const {
-    auto e = std::make_unique<CLineEmiter>(*this);
-    e->position = Vec2{};
-    e->carry = 0.0f;
-    e->cycle = 0;
-    e->cycleTime = 0.0f;
-    return e;
+    return FreshCopy(*this);
 }
 
 void CLineEmiter::CreateParticle(Particle* p, float x, float y) {
     const float r = static_cast<float>(RandomNext()) * length / 32767.0f;
     const float theta = angle * kParticleTwoPi / 360.0f;
     CreateBase(p, x + std::cos(theta) * r, y + std::sin(theta) * r);
-    const Vec2 d = Vec2Normalize(direction);
-    p->angle = std::atan2(d.x, d.y);
-    const Vec2 v = RotateVector(d, SpreadAngle(spread));
-    const float speed = RandomInRange(params.velocity);
-    p->velocity = Vec2{v.x * speed, v.y * speed};
+    AimWithSpread(p, direction, spread, params.velocity);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -151,12 +147,7 @@ CCircleEmiter::CCircleEmiter(const ParticleParams& params_, Vec2 coord_, float r
     : CBaseEmiter(params_, coord_, pps, start, dur, periodic_), radius(radius_), direction(direction_) {}
 
 std::unique_ptr<CBaseEmiter> CCircleEmiter::Clone() const {
-    auto e = std::make_unique<CCircleEmiter>(*this);
-    e->position = Vec2{};
-    e->carry = 0.0f;
-    e->cycle = 0;
-    e->cycleTime = 0.0f;
-    return e;
+    return FreshCopy(*this);
 }
 
 void CCircleEmiter::Spawn(Particle* p, Vec2 offset) {
@@ -185,12 +176,7 @@ CFillCircleEmiter::CFillCircleEmiter(const ParticleParams& params_, Vec2 coord_,
     : CCircleEmiter(params_, coord_, radius_, direction_, pps, start, dur, periodic_) {}
 
 std::unique_ptr<CBaseEmiter> CFillCircleEmiter::Clone() const {
-    auto e = std::make_unique<CFillCircleEmiter>(*this);
-    e->position = Vec2{};
-    e->carry = 0.0f;
-    e->cycle = 0;
-    e->cycleTime = 0.0f;
-    return e;
+    return FreshCopy(*this);
 }
 
 int CFillCircleEmiter::Emit(float dt, Particle* out, int capacity) {
@@ -229,12 +215,7 @@ CPolyLineEmiter::CPolyLineEmiter(const ParticleParams& params_, Vec2 coord_, con
 std::unique_ptr<CBaseEmiter> CPolyLineEmiter::Clone() const {
     // The knots come from the read-only archive, so a copy is what reading the file again
     // would give, without a file read for every effect made from a cached description.
-    auto e = std::make_unique<CPolyLineEmiter>(*this);
-    e->position = Vec2{};
-    e->carry = 0.0f;
-    e->cycle = 0;
-    e->cycleTime = 0.0f;
-    return e;
+    return FreshCopy(*this);
 }
 
 int CPolyLineEmiter::Emit(float dt, Particle* out, int capacity) {

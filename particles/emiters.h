@@ -68,6 +68,16 @@ protected:
     /// The base particle creation (colours, lifetime, weight, size, spin); velocity and angle
     /// are the kind's.
     void CreateBase(Particle* out, float x, float y);
+    /// What every Clone gives: a copy of `self` with position, carry, cycle and cycle time 0.
+    template <class T>
+    static std::unique_ptr<CBaseEmiter> FreshCopy(const T& self) {
+        auto e = std::make_unique<T>(self);
+        e->position = Vec2{};
+        e->carry = 0.0f;
+        e->cycle = 0;
+        e->cycleTime = 0.0f;
+        return e;
+    }
 };
 
 /// A random spread angle in radians: -180 degrees to spread - 180 degrees.

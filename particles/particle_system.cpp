@@ -248,12 +248,7 @@ int CParticleSystem::Draw() {
     d->SetTransform(TransformKind::Texture0, MatrixScaling(sx, sy, 1.0f));
     d->SetTexture(0, particleTexture ? particleTexture->texture : nullptr);
     d->SetTexture(1, nullptr);
-    d->SetStageState(0, StageState::ColorOp, OpModulate);
-    d->SetStageState(0, StageState::ColorArg1, ArgTexture);
-    d->SetStageState(0, StageState::ColorArg2, ArgDiffuse);
-    d->SetStageState(0, StageState::AlphaOp, OpModulate);
-    d->SetStageState(0, StageState::AlphaArg1, ArgTexture);
-    d->SetStageState(0, StageState::AlphaArg2, ArgDiffuse);
+    ModulateTextureByVertexColour(d);
     d->SetVertexFormat(kVertexColorTexFormat);
     d->DrawIndexedBufferTriangles(vertexBuffer, indexBuffer, 4 * n, 0, 2 * n);
     return 1;

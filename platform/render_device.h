@@ -202,6 +202,21 @@ public:
     uint32_t size = 0;  ///< bytes
 };
 
+/// A vertex or index buffer (`Base`) kept in main memory, as both drawing devices hold them:
+/// Lock hands out the bytes and answers null until Unlock.
+template <class Base>
+class CMemoryBuffer : public Base {
+public:
+    void* Lock(bool) override {
+        if (locked) return nullptr;
+        locked = true;
+        return data.data();
+    }
+    void Unlock() override { locked = false; }
+    std::vector<uint8_t> data;
+    bool locked = false;
+};
+
 /// What the device's cooperative-level test answers.
 enum class DeviceStatus : int {
     Ok,

@@ -23,29 +23,8 @@ public:
     GLuint id = 0;
 };
 
-class CGlVertexBuffer : public CVertexBuffer {
-public:
-    void* Lock(bool) override {
-        if (locked) return nullptr;
-        locked = true;
-        return data.data();
-    }
-    void Unlock() override { locked = false; }
-    std::vector<uint8_t> data;
-    bool locked = false;
-};
-
-class CGlIndexBuffer : public CIndexBuffer {
-public:
-    void* Lock(bool) override {
-        if (locked) return nullptr;
-        locked = true;
-        return data.data();
-    }
-    void Unlock() override { locked = false; }
-    std::vector<uint8_t> data;
-    bool locked = false;
-};
+using CGlVertexBuffer = CMemoryBuffer<CVertexBuffer>;
+using CGlIndexBuffer = CMemoryBuffer<CIndexBuffer>;
 
 /// One vertex of a batch: clip-space position, RGBA colour bytes, two coordinate pairs.
 struct BatchVertex {

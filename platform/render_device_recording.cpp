@@ -7,31 +7,8 @@ namespace {
 
 class CRecordedTexture : public CDeviceTexture {};
 
-class CRecordedVertexBuffer : public CVertexBuffer {
-public:
-    void* Lock(bool) override {
-        if (locked) return nullptr;
-        locked = true;
-        ++locks;
-        return data.data();
-    }
-    void Unlock() override { locked = false; }
-    std::vector<uint8_t> data;
-    bool locked = false;
-    int locks = 0;
-};
-
-class CRecordedIndexBuffer : public CIndexBuffer {
-public:
-    void* Lock(bool) override {
-        if (locked) return nullptr;
-        locked = true;
-        return data.data();
-    }
-    void Unlock() override { locked = false; }
-    std::vector<uint8_t> data;
-    bool locked = false;
-};
+using CRecordedVertexBuffer = CMemoryBuffer<CVertexBuffer>;
+using CRecordedIndexBuffer = CMemoryBuffer<CIndexBuffer>;
 
 }  // namespace
 

@@ -7,32 +7,14 @@
 
 #include "engine/archive.h"
 #include "engine/streams.h"
+#include "support/archive_folder_fixture.h"
 #include "support/compound_fixture.h"
 
 namespace
 {
 
-// Every test runs in a fresh folder of its own with the archive forgotten before and after,
-// so the next user opens the real data.dat again.
-class ArchiveTest : public ::testing::Test
+class ArchiveTest : public CArchiveFolderFixture
 {
-protected:
-    void SetUp() override
-    {
-        ResetArchive();
-        cwd_ = std::make_unique<CScopedCurrentDir>(temp.Path());
-    }
-    void TearDown() override
-    {
-        cwd_.reset();
-        ResetArchive();
-    }
-    void WriteArchive(const std::vector<CompoundFixtureEntry>& entries)
-    {
-        ASSERT_TRUE(WriteCompoundFixture(temp.File("data.dat"), entries));
-    }
-    CTempFolder temp;
-    std::unique_ptr<CScopedCurrentDir> cwd_;
 };
 
 std::string ReadWithStorageStream(const char* name)

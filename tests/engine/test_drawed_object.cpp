@@ -9,6 +9,7 @@
 #include "engine/scene.h"
 #include "engine/vec2.h"
 #include "support/capture_device.h"
+#include "support/drawing_fixture.h"
 #include "support/pictures.h"
 
 namespace {
@@ -64,21 +65,7 @@ TEST(GameObjectClock, StepTable) {
     EXPECT_EQ(o.state, -1);
 }
 
-class DrawedObjectTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        SetGraphicsDevice(&device);
-        SetTextureManager(&manager);
-    }
-    void TearDown() override {
-        SetTextureManager(nullptr);
-        SetGraphicsDevice(nullptr);
-    }
-    CCaptureDevice device;
-    PictureStore store;
-    CTextureManager manager{&device, store.Reader()};
-    CScene scene{std::string()};
-};
+class DrawedObjectTest : public CDrawingFixture {};
 
 TEST_F(DrawedObjectTest, SetVisibleOnADisabledObjectKeepsItHidden) {
     CDrawedObject o(&scene);

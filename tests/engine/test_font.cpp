@@ -5,6 +5,7 @@
 #include "engine/font.h"
 #include "engine/scene.h"
 #include "support/capture_device.h"
+#include "support/drawing_fixture.h"
 #include "support/pictures.h"
 
 namespace {
@@ -43,11 +44,10 @@ TEST(FontTableTest, TextTable) {
     EXPECT_EQ(t.texts.count(L"NO EQUALS"), 0u);
 }
 
-class FontTest : public ::testing::Test {
+class FontTest : public CDrawingFixture {
 protected:
     void SetUp() override {
-        SetGraphicsDevice(&device);
-        SetTextureManager(&manager);
+        CDrawingFixture::SetUp();
         FontTables t;
         ParseFontTable(L"WIDTH A 12 B 10 C 14 D 8 SOCHET AB -3 BA 2 AB 5", &t);
         ParseTextTable(L"HELLO=ABBA\nTWO=AB AB", &t);
@@ -57,14 +57,9 @@ protected:
         store.files["Graphics\\Font_Number.gif"] = EncodeGifBytes(SolidPicture(161, 22, 255, 255, 255));
     }
     void TearDown() override {
-        SetTextureManager(nullptr);
-        SetGraphicsDevice(nullptr);
+        CDrawingFixture::TearDown();
         SetFontTables(FontTables{});
     }
-    CCaptureDevice device;
-    PictureStore store;
-    CTextureManager manager{&device, store.Reader()};
-    CScene scene{std::string()};
 };
 
 TEST_F(FontTest, TextByKeyAndKerningAtTheFirstOccurrence) {

@@ -9,6 +9,7 @@
 #include "engine/archive.h"
 #include "engine/keyword_reader.h"
 #include "engine/text_codec.h"
+#include "support/archive_folder_fixture.h"
 #include "support/compound_fixture.h"
 
 namespace
@@ -185,21 +186,8 @@ TEST(KeywordReaderTest, RealsIgnoreTheUsersLocale)
     std::setlocale(LC_ALL, saved.c_str());
 }
 
-class KeywordFileTest : public ::testing::Test
+class KeywordFileTest : public CArchiveFolderFixture
 {
-protected:
-    void SetUp() override
-    {
-        ResetArchive();
-        cwd_ = std::make_unique<CScopedCurrentDir>(temp.Path());
-    }
-    void TearDown() override
-    {
-        cwd_.reset();
-        ResetArchive();
-    }
-    CTempFolder temp;
-    std::unique_ptr<CScopedCurrentDir> cwd_;
 };
 
 TEST_F(KeywordFileTest, ReadersOpenArchiveFilesAndMissingOnesEndAtOnce)

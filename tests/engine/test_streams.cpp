@@ -7,30 +7,14 @@
 #include "engine/archive.h"
 #include "engine/streams.h"
 #include "engine/streams_xml.h"
+#include "support/archive_folder_fixture.h"
 #include "support/compound_fixture.h"
 
 namespace
 {
 
-class StreamsTest : public ::testing::Test
+class StreamsTest : public CArchiveFolderFixture
 {
-protected:
-    void SetUp() override
-    {
-        ResetArchive();
-        cwd_ = std::make_unique<CScopedCurrentDir>(temp.Path());
-    }
-    void TearDown() override
-    {
-        cwd_.reset();
-        ResetArchive();
-    }
-    void WriteArchive(const std::vector<CompoundFixtureEntry>& entries)
-    {
-        ASSERT_TRUE(WriteCompoundFixture(temp.File("data.dat"), entries));
-    }
-    CTempFolder temp;
-    std::unique_ptr<CScopedCurrentDir> cwd_;
 };
 
 TEST_F(StreamsTest, EightBitTextEndsAtTheFirstZeroByte)

@@ -4,33 +4,28 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "engine/frame_input.h"
 #include "engine/scene.h"
 #include "engine/texture_manager.h"
 #include "particles/particle_manager.h"
 #include "support/capture_device.h"
+#include "support/drawing_fixture.h"
 #include "support/pictures.h"
 
-class SceneryFixture : public ::testing::Test {
+class SceneryFixture : public CDrawingFixture {
 protected:
     void SetUp() override {
-        previousDevice = GetGraphicsDevice();
-        SetGraphicsDevice(&device);
+        CDrawingFixture::SetUp();
         for (const char* name : {"Graphics\\part.png", "Graphics\\water.png", "Graphics\\flash.png", "Graphics\\shadow.png",
                                  "Graphics\\Lvl.jpg", "Graphics\\Lvl_mask.gif", "Graphics\\spark.png"})
             store.files[name] = EncodePngBytes(SolidPicture(32, 32, 255, 255, 255));
         store.files["Graphics\\fishes.png"] = EncodePngBytes(SolidPicture(64, 256, 255, 255, 255));
-        manager = std::make_unique<CTextureManager>(&device, store.Reader());
-        SetTextureManager(manager.get());
         GetParticleManager()->SetScene(&scene);
     }
     void TearDown() override {
         scene.Clear();
         GetParticleManager()->SetScene(nullptr);
-        SetTextureManager(nullptr);
-        SetGraphicsDevice(previousDevice);
+        CDrawingFixture::TearDown();
     }
     /// Runs one update pass so that new objects join their layers.
     void Pass(float seconds = 0.0f) {
@@ -42,10 +37,5 @@ protected:
         return dynamic_cast<T*>(scene.CreateObject(layer, type, 0));
     }
 
-    CGraphicsDevice* previousDevice = nullptr;
-    CCaptureDevice device;
-    PictureStore store;
-    std::unique_ptr<CTextureManager> manager;
-    CScene scene{std::string()};
     FrameInput input;
 };

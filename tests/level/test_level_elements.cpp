@@ -185,5 +185,5 @@ TEST_F(LevelElements, DemoFilesPlaceTexturedScenery) {
         }
         scene.Clear();
     }
-    SetTextureManager(manager.get());
+    SetTextureManager(&manager);
 }

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <vector>
 
 #include "engine/scene.h"
 #include "engine/texture_manager.h"
@@ -12,16 +12,14 @@
 #include "particles/particle_manager.h"
 #include "particles/particle_system.h"
 #include "support/capture_device.h"
+#include "support/drawing_fixture.h"
 #include "support/pictures.h"
 
-class ParticleFixture : public ::testing::Test {
+class ParticleFixture : public CDrawingFixture {
 protected:
     void SetUp() override {
-        previousDevice = GetGraphicsDevice();
-        SetGraphicsDevice(&device);
+        CDrawingFixture::SetUp();
         store.files["Graphics\\spark.png"] = EncodePngBytes(SolidPicture(64, 32, 255, 255, 255));
-        manager = std::make_unique<CTextureManager>(&device, store.Reader());
-        SetTextureManager(manager.get());
         GetParticleManager()->SetScene(&scene);
         GetParticleManager()->ClearCache();
         GetParticleManager()->filesRead = 0;
@@ -32,8 +30,7 @@ protected:
         scene.Clear();
         GetParticleManager()->ClearCache();
         GetParticleManager()->SetScene(nullptr);
-        SetTextureManager(nullptr);
-        SetGraphicsDevice(previousDevice);
+        CDrawingFixture::TearDown();
     }
 
     /// A system outside the scene's layers (deleted by the fixture) with buffers and the
@@ -54,11 +51,6 @@ protected:
         return out;
     }
 
-    CGraphicsDevice* previousDevice = nullptr;
-    CCaptureDevice device;
-    PictureStore store;
-    std::unique_ptr<CTextureManager> manager;
-    CScene scene{std::string()};
     Clock clock;
     std::vector<CParticleSystem*> owned;
 };

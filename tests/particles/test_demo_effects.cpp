@@ -46,5 +46,5 @@ TEST_F(DemoEffects, EveryParticleFileRunsAndDraws) {
     }
     for (CParticleSystem* s : owned) delete s;
     owned.clear();
-    SetTextureManager(manager.get());
+    SetTextureManager(&manager);
 }
