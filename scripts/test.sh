@@ -2,17 +2,18 @@
 # Builds and runs every test: the normal build, the sanitizer build and short fuzz runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+fuzzed=0
 JOBS=$(nproc)
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$JOBS"
-(cd build && ctest --output-on-failure -j"$JOBS")
+(cd build && ctest --output-on-failure -j"$JOBS") | tee build/ctest.log
 
 # AddressSanitizer + UndefinedBehaviorSanitizer build of the tests.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVL_SANITIZE=ON -DVL_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$JOBS"
-(cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$JOBS")
+(cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j"$JOBS") | tee build-asan/ctest.log
 
 # Fuzz targets, each for a bounded time, seeded with the project's own files.
 if ls fuzz/*.cpp >/dev/null 2>&1; then
@@ -33,7 +34,13 @@ if ls fuzz/*.cpp >/dev/null 2>&1; then
   fail=0
   for entry in "${pids[@]}"; do
     pid=${entry%%:*}; name=${entry#*:}
-    if wait "$pid"; then echo "fuzz $name: ok"; else echo "fuzz $name: FAILED"; tail -40 "build-fuzz/$name.log"; fail=1; fi
+    if wait "$pid"; then echo "fuzz $name: ok"; fuzzed=$((fuzzed + 1)); else echo "fuzz $name: FAILED"; tail -40 "build-fuzz/$name.log"; fail=1; fi
   done
   [ $fail -eq 0 ]
 fi
+
+# One closing line for the whole run: both test builds and the fuzz targets.
+count() { sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\2 \1/p' "$1" | tail -n 1; }
+read -r total1 failed1 <<<"$(count build/ctest.log)"
+read -r total2 failed2 <<<"$(count build-asan/ctest.log)"
+echo "total: $((total1 + total2 - failed1 - failed2 + fuzzed)) passed, $((failed1 + failed2)) failed"
