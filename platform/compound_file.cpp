@@ -60,6 +60,10 @@ namespace
 
 constexpr int kMaxDepth = 256;
 
+// Streams of read-only files up to this size (the format's usual mini-stream cutoff) are
+// copied into memory when the file is listed; larger ones are read from the file on demand.
+constexpr std::uint64_t kPreloadLimit = 4096;
+
 std::function<bool(CompoundCommitStep)>& CommitHook()
 {
     static std::function<bool(CompoundCommitStep)> hook;
@@ -190,7 +194,25 @@ HRESULT LoadTree(GsfInfile* infile, Node& node, bool eager, std::uint64_t fileSi
                 return STG_E_READFAULT;
             }
             child->size = static_cast<std::uint64_t>(size);
-            if (eager)
+            if (!eager && child->size <= kPreloadLimit)
+            {
+                // libgsf already holds a small stream's bytes in a buffer of the mini-stream
+                // cutoff's size: keep an exact copy and let its object go at once, so a file
+                // of thousands of small streams holds no libgsf object per stream. A stream
+                // that cannot be read now keeps its input and fails when it is read, as a
+                // larger one does.
+                child->data = ReadWholeInput(input, child->size);
+                if (child->data)
+                {
+                    g_object_unref(input);
+                    input = nullptr;
+                }
+                else
+                {
+                    child->source = input;
+                }
+            }
+            else if (eager)
             {
                 child->data = ReadWholeInput(input, child->size);
                 g_object_unref(input);
