@@ -1,4 +1,6 @@
 // The OpenGL device on the headless driver: what the state model draws, read back.
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -450,6 +452,41 @@ TEST(GlDeviceDisplay, FullScreenAndBackKeepDrawing) {
     h.window.GetPosition(&x, &y);
     EXPECT_EQ(x, 100);
     EXPECT_EQ(y, 100);
+}
+
+// What Present puts in the window itself: the whole picture, the right way up. Read from the
+// window's own framebuffer, which the offscreen driver keeps after the swap.
+TEST_F(GlDevice, PresentShowsTheWholePictureInTheWindow) {
+    UseVertexColourOnly();
+    d->Clear(0xFF0000FFu);
+    Draw(ScreenQuad(0, 0, 100, 100, 0xFFFF0000u));        // top left red
+    Draw(ScreenQuad(700, 500, 800, 600, 0xFF00FF00u));    // bottom right green
+    d->EndScene();
+    d->Present();
+    int w = 0, h = 0;
+    this->h.window.GetDrawableSize(&w, &h);
+    ASSERT_EQ(w, 800);
+    ASSERT_EQ(h, 600);
+    std::vector<uint8_t> window(static_cast<size_t>(w) * h * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, window.data());
+    auto at = [&](int x, int yFromTop) {
+        const size_t i = (static_cast<size_t>(h - 1 - yFromTop) * w + x) * 4;
+        return Pixel{window[i], window[i + 1], window[i + 2], 255};
+    };
+    struct Probe {
+        int x, y;
+        Pixel expected;
+    };
+    const Probe probes[] = {
+        {10, 10, kRed},      {790, 590, kGreen}, {790, 10, kBlue},
+        {10, 590, kBlue},    {400, 300, kBlue},  {600, 150, kBlue},
+    };
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(::testing::Message() << p.x << "," << p.y);
+        EXPECT_EQ(at(p.x, p.y), p.expected);
+    }
 }
 
 }  // namespace
