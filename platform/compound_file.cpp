@@ -664,9 +664,9 @@ HRESULT CCompoundStorage::OpenStream(const std::u16string& name, CompoundMode mo
     return S_OK;
 }
 
-HRESULT CCompoundStorage::CreateStream(const std::u16string& name, CCompoundStream& out)
+HRESULT CCompoundStorage::AddChild(const std::u16string& name, CompoundElementType type,
+                                   std::shared_ptr<Node>* child)
 {
-    out.Release();
     if (!node_)
         return STG_E_INVALIDHANDLE;
     if (!IsValidCompoundName(name))
@@ -675,13 +675,24 @@ HRESULT CCompoundStorage::CreateStream(const std::u16string& name, CCompoundStre
         return STG_E_ACCESSDENIED;
     if (FindChild(*node_, name))
         return STG_E_FILEALREADYEXISTS;
-    auto child = std::make_shared<Node>();
-    child->name = name;
-    child->type = CompoundElementType::Stream;
-    child->data = std::make_shared<std::vector<unsigned char>>();
-    InsertChild(*node_, child);
+    *child = std::make_shared<Node>();
+    (*child)->name = name;
+    (*child)->type = type;
+    if (type == CompoundElementType::Stream)
+        (*child)->data = std::make_shared<std::vector<unsigned char>>();
+    InsertChild(*node_, *child);
     if (file_)
         file_->dirty = true;
+    return S_OK;
+}
+
+HRESULT CCompoundStorage::CreateStream(const std::u16string& name, CCompoundStream& out)
+{
+    out.Release();
+    std::shared_ptr<Node> child;
+    const HRESULT hr = AddChild(name, CompoundElementType::Stream, &child);
+    if (hr != S_OK)
+        return hr;
     out.node_ = child;
     out.file_ = file_;
     out.data_ = child->data;
@@ -712,20 +723,10 @@ HRESULT CCompoundStorage::OpenStorage(const std::u16string& name, CompoundMode m
 HRESULT CCompoundStorage::CreateStorage(const std::u16string& name, CCompoundStorage& out)
 {
     out.Release();
-    if (!node_)
-        return STG_E_INVALIDHANDLE;
-    if (!IsValidCompoundName(name))
-        return STG_E_INVALIDNAME;
-    if (!writable_)
-        return STG_E_ACCESSDENIED;
-    if (FindChild(*node_, name))
-        return STG_E_FILEALREADYEXISTS;
-    auto child = std::make_shared<Node>();
-    child->name = name;
-    child->type = CompoundElementType::Storage;
-    InsertChild(*node_, child);
-    if (file_)
-        file_->dirty = true;
+    std::shared_ptr<Node> child;
+    const HRESULT hr = AddChild(name, CompoundElementType::Storage, &child);
+    if (hr != S_OK)
+        return hr;
     out.node_ = child;
     out.file_ = file_;
     out.writable_ = true;

@@ -193,6 +193,10 @@ public:
 
 private:
     friend class CCompoundFile;
+    /// The checks and the new, empty child shared by CreateStream and CreateStorage.
+    HRESULT AddChild(const std::u16string& name, CompoundElementType type,
+                     std::shared_ptr<compound_detail::Node>* child);
+
     std::shared_ptr<compound_detail::Node> node_;
     std::shared_ptr<compound_detail::FileState> file_;
     bool writable_ = false;
