@@ -100,6 +100,73 @@ bool ReadLooseFile(const std::string& path, std::vector<unsigned char>& bytes)
     return ok;
 }
 
+// The width of the text's code units as irrXML sees them: its byte-order marks choose UTF-16
+// or UTF-32 in either order; anything else is 8-bit.
+struct TextUnits
+{
+    int width = 1;
+    bool bigEndian = false;
+    long start = 0;  // first unit after the mark
+};
+
+TextUnits DetectUnits(const unsigned char* t, long n)
+{
+    if (n >= 4 && t[0] == 0xFF && t[1] == 0xFE && t[2] == 0 && t[3] == 0)
+        return {4, false, 4};
+    if (n >= 4 && t[0] == 0 && t[1] == 0 && t[2] == 0xFE && t[3] == 0xFF)
+        return {4, true, 4};
+    if (n >= 2 && t[0] == 0xFF && t[1] == 0xFE)
+        return {2, false, 2};
+    if (n >= 2 && t[0] == 0xFE && t[1] == 0xFF)
+        return {2, true, 2};
+    return {};
+}
+
+unsigned long UnitAt(const unsigned char* t, const TextUnits& u, long i)
+{
+    const unsigned char* p = t + u.start + i * u.width;
+    unsigned long v = 0;
+    for (int b = 0; b < u.width; ++b)
+        v |= static_cast<unsigned long>(u.bigEndian ? p[u.width - 1 - b] : p[b]) << (8 * b);
+    return v;
+}
+
+// irrXML measures a comment ("<!" not followed by '[') by walking to its matching '>' and then
+// taking the text between the fourth character and three before the end; anything shorter than
+// "<!---->" gives it a negative length, which it turns into a huge copy and crashes. The text
+// is therefore ended (filled with zero units, where irrXML stops) at the first such comment,
+// as if the file had been cut there. Every "<!" is checked, also those irrXML would not reach
+// as a tag, which can only end a text early, never let a crash through.
+void EndTextBeforeShortComments(unsigned char* text, long size)
+{
+    const TextUnits u = DetectUnits(text, size);
+    const long units = (size - u.start) / u.width;
+    for (long i = 0; i + 1 < units; ++i)
+    {
+        if (UnitAt(text, u, i) != '<' || UnitAt(text, u, i + 1) != '!')
+            continue;
+        if (i + 2 < units && UnitAt(text, u, i + 2) == '[')
+            continue;  // read as CDATA, which stops at the end of the text
+        long j = i + 2;
+        int depth = 1;
+        while (depth > 0 && j < units)
+        {
+            const unsigned long c = UnitAt(text, u, j);
+            if (c == '>')
+                --depth;
+            else if (c == '<')
+                ++depth;
+            ++j;
+        }
+        // An unclosed comment runs into the padding, whose '>' groups close it long enough.
+        if (depth == 0 && j - i < 7)
+        {
+            std::fill(text + u.start + i * u.width, text + size, static_cast<unsigned char>(0));
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 // ---- CStorageStream -----------------------------------------------------------------------
@@ -178,6 +245,7 @@ int CStorageStream::read(void* buffer, int sizeToRead)
     }
     if (wholeRead && done == size)
     {
+        EndTextBeforeShortComments(out, size);
         const long align = (4 - size % 4) % 4;
         for (long j = 0; done < sizeToRead; ++j)
         {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -24,6 +25,11 @@ bool EnsureImageLibrary() {
 // transparent index) into alpha 0 while converting to a format with alpha.
 bool SurfaceToRgba(SDL_Surface* surface, DecodedImage* out) {
     if (!surface) return false;
+    // A decoder may build a larger picture than its header said (a GIF frame, say).
+    if (surface->w > static_cast<int>(kMaxImageSide) || surface->h > static_cast<int>(kMaxImageSide)) {
+        SDL_FreeSurface(surface);
+        return false;
+    }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(surface);
     if (!rgba) return false;
@@ -57,11 +63,29 @@ bool PeekSize(const uint8_t* d, std::size_t n, int kind, uint32_t* w, uint32_t* 
             *w = Be32(d + 16);
             *h = Be32(d + 20);
             return true;
-        case 'G':  // GIF: logical screen
-            if (n < 10) return false;
+        case 'G': {  // GIF: the logical screen, and the larger of it and the first frame
+            if (n < 13) return false;
             *w = Le16(d + 6);
             *h = Le16(d + 8);
+            std::size_t i = 13;
+            if (d[10] & 0x80) i += 3u << ((d[10] & 7) + 1);  // global colour table
+            // The decoder skips stray bytes up to the first image descriptor (',') and steps
+            // over extensions ('!': label, then sub-blocks), so the frame is found the same way.
+            while (i < n && d[i] != 0x3B) {
+                const uint8_t c = d[i++];
+                if (c == 0x21) {
+                    ++i;
+                    while (i < n && d[i] != 0) i += 1u + d[i];
+                    ++i;
+                } else if (c == 0x2C) {
+                    if (i + 8 > n) return false;
+                    *w = std::max(*w, Le16(d + i + 4));
+                    *h = std::max(*h, Le16(d + i + 6));
+                    break;
+                }
+            }
             return true;
+        }
         case 'B': {  // BMP: info header (height may be negative for top-down pictures)
             if (n < 26) return false;
             const int32_t bw = static_cast<int32_t>(Le16(d + 18) | (Le16(d + 20) << 16));

@@ -208,4 +208,46 @@ TEST_F(StreamsTest, XmlReaderStopsOnTextsCutInsideATag)
     delete xml;
 }
 
+// irrXML takes "<!" without '[' for a comment and cuts its text out by a length that goes
+// negative for anything shorter than "<!---->", copying gigabytes. The stream ends such a text
+// at the short comment, as if the file were cut there; long enough comments read as before.
+TEST_F(StreamsTest, ShortCommentsEndTheTextInsteadOfCrashingTheXmlReader)
+{
+    struct Case
+    {
+        std::string text;
+        std::vector<std::string> elements;  // element names read, in order
+    };
+    const std::vector<Case> cases = {
+        {"<a/><!><b/>", {"a"}},
+        {"<a/><!x><b/>", {"a"}},
+        {"<a/><!xy><b/>", {"a"}},
+        {"<a/><!xyz><b/>", {"a"}},
+        {"<a/><!<>><b/>", {"a"}},
+        {"<a/><!wxyz><b/>", {"a", "b"}},
+        {"<a/><!----><b/>", {"a", "b"}},
+        {"<a/><!-- a comment --><b/>", {"a", "b"}},
+        {"<a/><![CDATA[x]]><b/>", {"a", "b"}},
+        {std::string("\xFF\xFE<\0a\0/\0>\0<\0!\0>\0<\0b\0/\0>\0", 22), {"a"}},
+    };
+    std::vector<CompoundFixtureEntry> entries;
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        entries.push_back({"c" + std::to_string(i) + ".xml", cases[i].text});
+    WriteArchive(entries);
+    for (std::size_t i = 0; i < cases.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        CStorageStream stream(("c" + std::to_string(i) + ".xml").c_str());
+        ASSERT_TRUE(stream.IsOpen());
+        irr::io::IrrXMLReader* xml = irr::io::createIrrXMLReader(&stream);
+        ASSERT_NE(xml, nullptr);
+        std::vector<std::string> elements;
+        for (int n = 0; n < 100 && xml->read(); ++n)
+            if (xml->getNodeType() == irr::io::EXN_ELEMENT)
+                elements.push_back(xml->getNodeName());
+        EXPECT_EQ(elements, cases[i].elements);
+        delete xml;
+    }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // falling back (it has no signature), and bytes that are no picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 
 #include "engine/streams.h"
 #include "platform/image.h"
@@ -82,6 +83,14 @@ TEST(ImageDecode, BytesThatAreNoPicture) {
     std::vector<uint8_t> hugeGif = EncodeGifBytes(SolidPicture(2, 2, 1, 2, 3));
     hugeGif[6] = hugeGif[7] = 0xFF;
     EXPECT_FALSE(DecodeImage(hugeGif.data(), hugeGif.size(), &out));
+    // A first frame far larger than its small logical screen, behind stray bytes that the
+    // decoder steps over, is refused as well.
+    std::vector<uint8_t> bigFrameGif = EncodeGifBytes(SolidPicture(2, 2, 1, 2, 3));
+    const auto frame = std::find(bigFrameGif.begin() + 13, bigFrameGif.end(), 0x2C) - bigFrameGif.begin();
+    ASSERT_LT(frame + 9, static_cast<long>(bigFrameGif.size()));
+    bigFrameGif[frame + 5] = bigFrameGif[frame + 6] = 0xFF;  // width 65535
+    bigFrameGif.insert(bigFrameGif.begin() + frame, {0x00, 0x07});
+    EXPECT_FALSE(DecodeImage(bigFrameGif.data(), bigFrameGif.size(), &out));
     std::vector<uint8_t> hugePng = EncodePngBytes(SolidPicture(2, 2, 1, 2, 3));
     hugePng[16] = 0x7F;  // width 2^30 and more
     EXPECT_FALSE(DecodeImage(hugePng.data(), hugePng.size(), &out));
