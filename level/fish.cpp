@@ -56,8 +56,9 @@ int CFish::InitWithLines(const FishSchoolDesc& d, std::vector<std::vector<PathSe
 }
 
 int CFish::FrameCount() const {
+    // A frame taller than any picture shows none; NaN and infinite sizes from a file too.
+    if (!(desc.height >= 1.0f && desc.height <= 1.0e6f)) return 0;
     const int frameHeight = static_cast<int>(desc.height);
-    if (frameHeight <= 0) return 0;
     return drawRecord.imageHeight / frameHeight;
 }
 

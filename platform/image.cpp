@@ -1,5 +1,7 @@
 #include "platform/image.h"
 
+#include "platform/gif_decoder.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -147,6 +149,12 @@ bool DecodeImage(const void* data, std::size_t size, DecodedImage* out, int flag
     if (!PeekSize(static_cast<const uint8_t*>(data), size, kind, &w, &h) || w == 0 || h == 0 ||
         w > kMaxImageSide || h > kMaxImageSide) {
         SDL_RWclose(rw);
+        return false;
+    }
+    if (kind == 'G') {
+        SDL_RWclose(rw);
+        if (DecodeGif(static_cast<const unsigned char*>(data), size, out)) return true;
+        *out = DecodedImage{};
         return false;
     }
     SDL_Surface* surface = nullptr;

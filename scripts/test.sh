@@ -20,14 +20,18 @@ if ls fuzz/*.cpp >/dev/null 2>&1; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVL_FUZZ=ON \
     -DVL_TESTS=OFF -DVL_BENCH=OFF >/dev/null
   cmake --build build-fuzz -j"$JOBS"
-  FUZZ_SECONDS=${FUZZ_SECONDS:-60}
+  # A fixed seed and a fixed number of runs make CI's fuzzing repeatable: what passes here
+  # passes there. Longer exploration: FUZZ_RUNS=-1 FUZZ_SECONDS=600 FUZZ_SEED=0.
+  FUZZ_RUNS=${FUZZ_RUNS:-30000}
+  FUZZ_SECONDS=${FUZZ_SECONDS:-180}
+  FUZZ_SEED=${FUZZ_SEED:-1}
   pids=()
   for src in fuzz/*.cpp; do
     name=$(basename "$src" .cpp)
     corpus="build-fuzz/corpus/$name"
     mkdir -p "$corpus"
     [ -d "fuzz/seeds/$name" ] && cp -r "fuzz/seeds/$name/." "$corpus/"
-    ASAN_OPTIONS=detect_leaks=0 ./build-fuzz/"$name" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 \
+    ASAN_OPTIONS=detect_leaks=0 ./build-fuzz/"$name" -seed="$FUZZ_SEED" -runs="$FUZZ_RUNS" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 \
       -print_final_stats=0 "$corpus" > "build-fuzz/$name.log" 2>&1 &
     pids+=("$!:$name")
   done

@@ -106,6 +106,13 @@ TEST_F(FishFixture, FramesRunAtThirtyASecond) {
     EXPECT_EQ(g->FrameCount(), 0);
     Pass(0.25f);
     EXPECT_EQ(g->fish[0].frame, 0);
+    // Frame sizes a file can give that no int holds show no frames either.
+    for (float height : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 3.0e9f}) {
+        FishSchoolDesc odd = School(1, 1.0f);
+        odd.height = height;
+        CFish* h = NewSchool(odd, {{Straight({0, 0}, {500, 0})}});
+        EXPECT_EQ(h->FrameCount(), 0) << height;
+    }
 }
 
 TEST_F(FishFixture, TurningAndMirroring) {
