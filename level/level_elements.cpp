@@ -20,13 +20,13 @@ struct Loader {
     XmlReader* reader;
     int created = 0;
 
-    static int Layer(int fileLayer) {
-        const long long l = static_cast<long long>(fileLayer) + kLevelElementLayerBase;
+    static int Layer(long long fileLayer) {
+        const long long l = fileLayer + kLevelElementLayerBase;
         return static_cast<int>(std::clamp<long long>(l, 0, kLayerCount - 1));
     }
 
     template <class T>
-    T* Make(int fileLayer, int type) {
+    T* Make(long long fileLayer, int type) {
         CGameObject* o = scene->CreateObject(Layer(fileLayer), type, 0);
         T* t = dynamic_cast<T*>(o);
         if (t) ++created;
@@ -81,7 +81,7 @@ struct Loader {
                 part->Init(BackgroundPartDesc{"Graphics\\" + back, coord.x, coord.y, size.x, size.y, 0.99f});
             }
             if (water != "0") {
-                if (auto* w = Make<CWater>(layer + 1, TypeWater)) {
+                if (auto* w = Make<CWater>(static_cast<long long>(layer) + 1, TypeWater)) {
                     w->scaleFlag = 1;
                     w->Init(BackgroundPartDesc{"Graphics\\" + water, coord.x, coord.y, size.x, size.y, opacity});
                 }

@@ -147,6 +147,15 @@ TEST_F(LevelElements, SkippedItemsLayersAndOrder) {
     EXPECT_TRUE(list.empty());
 }
 
+// The water sits one layer above its background part; the largest layer a file can give
+// still clamps instead of overflowing.
+TEST_F(LevelElements, WaterOnTheLargestLayerClamps) {
+    Load("water.lef", R"(<Root><Back><a backFileName="part.png" waterFileName="water.png" layer="2147483647"></a></Back></Root>)");
+    ASSERT_EQ(All<CWater>().size(), 1u);
+    EXPECT_EQ(All<CWater>()[0]->layer, kLayerCount - 1);
+    EXPECT_EQ(All<CBackGroundPart>()[0]->layer, kLayerCount - 1);
+}
+
 TEST_F(LevelElements, BrokenFilesGiveWhatWasReadAndStop) {
     const std::string full = R"(<Level><Back><item backFileName="part.png" waterFileName="water.png"><size x="5" y="5"/></item></Back><Flash><item flashFileName="flash.png"></item></Flash></Level>)";
     for (size_t cut = 0; cut <= full.size(); cut += 5) {
