@@ -636,19 +636,29 @@ std::vector<CompoundElement> CCompoundStorage::Enumerate(std::size_t maxCount) c
     return out;
 }
 
-HRESULT CCompoundStorage::OpenStream(const std::u16string& name, CompoundMode mode,
-                                     CCompoundStream& out) const
+HRESULT CCompoundStorage::FindForOpen(const std::u16string& name, CompoundMode mode,
+                                      CompoundElementType type, std::shared_ptr<Node>* child) const
 {
-    out.Release();
     if (!node_)
         return STG_E_INVALIDHANDLE;
     if (!IsValidCompoundName(name))
         return STG_E_INVALIDNAME;
     if (mode == CompoundMode::ReadWrite && !writable_)
         return STG_E_ACCESSDENIED;
-    auto child = FindChild(*node_, name);
-    if (!child || child->type != CompoundElementType::Stream)
+    *child = FindChild(*node_, name);
+    if (!*child || (*child)->type != type)
         return STG_E_FILENOTFOUND;
+    return S_OK;
+}
+
+HRESULT CCompoundStorage::OpenStream(const std::u16string& name, CompoundMode mode,
+                                     CCompoundStream& out) const
+{
+    out.Release();
+    std::shared_ptr<Node> child;
+    const HRESULT hr = FindForOpen(name, mode, CompoundElementType::Stream, &child);
+    if (hr != S_OK)
+        return hr;
     std::shared_ptr<std::vector<unsigned char>> data;
     if (mode == CompoundMode::ReadWrite || !child->source)
     {
@@ -705,15 +715,10 @@ HRESULT CCompoundStorage::OpenStorage(const std::u16string& name, CompoundMode m
                                       CCompoundStorage& out) const
 {
     out.Release();
-    if (!node_)
-        return STG_E_INVALIDHANDLE;
-    if (!IsValidCompoundName(name))
-        return STG_E_INVALIDNAME;
-    if (mode == CompoundMode::ReadWrite && !writable_)
-        return STG_E_ACCESSDENIED;
-    auto child = FindChild(*node_, name);
-    if (!child || child->type != CompoundElementType::Storage)
-        return STG_E_FILENOTFOUND;
+    std::shared_ptr<Node> child;
+    const HRESULT hr = FindForOpen(name, mode, CompoundElementType::Storage, &child);
+    if (hr != S_OK)
+        return hr;
     out.node_ = child;
     out.file_ = file_;
     out.writable_ = mode == CompoundMode::ReadWrite;

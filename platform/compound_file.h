@@ -196,6 +196,9 @@ private:
     /// The checks and the new, empty child shared by CreateStream and CreateStorage.
     HRESULT AddChild(const std::u16string& name, CompoundElementType type,
                      std::shared_ptr<compound_detail::Node>* child);
+    /// The checks and the lookup shared by OpenStream and OpenStorage.
+    HRESULT FindForOpen(const std::u16string& name, CompoundMode mode, CompoundElementType type,
+                        std::shared_ptr<compound_detail::Node>* child) const;
 
     std::shared_ptr<compound_detail::Node> node_;
     std::shared_ptr<compound_detail::FileState> file_;
