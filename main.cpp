@@ -4,10 +4,11 @@
 #include "particles/particle_manager.h"
 
 int main() {
-    return RunGame([](CScene* scene, CGraphicsDevice* device, std::array<CBaseMode*, ModeCount>& modes) {
-        CreateGameModes(scene, device, modes);
-        // The particle effects give up their device buffers around a display reset.
-        GetApplication()->SetResetHooks([] { GetParticleManager()->ReleaseBuffers(); },
-                                        [] { GetParticleManager()->RestoreBuffers(); });
-    });
+    return RunGame(
+        [](CScene* scene, CGraphicsDevice* device, std::array<CBaseMode*, ModeCount>& modes) {
+            CreateGameModes(scene, device, modes);
+            // The particle effects give up their device buffers around a display reset.
+            GetApplication()->SetResetHooks([] { GetParticleManager()->ReleaseBuffers(); },
+                                            [] { GetParticleManager()->RestoreBuffers(); });
+        });
 }

@@ -19,30 +19,25 @@
 
 namespace fs = std::filesystem;
 
-namespace
-{
+namespace {
 
-struct BenchArchive
-{
+struct BenchArchive {
     std::string folder;
     std::vector<std::string> names;  // "Folder\\file" of every stream
     std::size_t totalBytes = 0;
 };
 
 // 30 folders of 100 files: half small (mini streams), 40 % medium, 10 % large; 60 MB in all.
-const BenchArchive& Archive()
-{
+const BenchArchive& Archive() {
     static BenchArchive* archive = [] {
         auto* a = new BenchArchive;
         std::string pattern = (fs::temp_directory_path() / "vl-bench-XXXXXX").string();
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
-        if (!::mkdtemp(buffer.data()))
-            std::abort();
+        if (!::mkdtemp(buffer.data())) std::abort();
         a->folder = buffer.data();
         CCompoundFile file;
-        if (file.Create(a->folder + "/data.dat") != S_OK)
-            std::abort();
+        if (file.Create(a->folder + "/data.dat") != S_OK) std::abort();
         CCompoundStorage root = file.Root();
         std::uint32_t state = 12345;
         auto next = [&state] {
@@ -50,13 +45,11 @@ const BenchArchive& Archive()
             return state >> 8;
         };
         std::vector<unsigned char> bytes;
-        for (int f = 0; f < 30; ++f)
-        {
+        for (int f = 0; f < 30; ++f) {
             const std::string folderName = "Folder" + std::to_string(f);
             CCompoundStorage storage;
             root.CreateStorage(std::u16string(folderName.begin(), folderName.end()), storage);
-            for (int i = 0; i < 100; ++i)
-            {
+            for (int i = 0; i < 100; ++i) {
                 const int kind = i % 10;
                 std::size_t size = 0;
                 if (kind < 5)
@@ -66,8 +59,7 @@ const BenchArchive& Archive()
                 else
                     size = 80000 + next() % 160000;  // 80 - 240 KB
                 bytes.resize(size);
-                for (auto& b : bytes)
-                    b = static_cast<unsigned char>(next());
+                for (auto& b : bytes) b = static_cast<unsigned char>(next());
                 const std::string name = "file" + std::to_string(i) + ".bin";
                 CCompoundStream stream;
                 storage.CreateStream(std::u16string(name.begin(), name.end()), stream);
@@ -76,8 +68,7 @@ const BenchArchive& Archive()
                 a->totalBytes += size;
             }
         }
-        if (file.Commit() != S_OK)
-            std::abort();
+        if (file.Commit() != S_OK) std::abort();
         static std::string folder = a->folder;
         std::atexit([] {
             std::error_code error;
@@ -88,24 +79,20 @@ const BenchArchive& Archive()
     return *archive;
 }
 
-void BM_ArchiveThroughStorageStream(benchmark::State& state)
-{
+void BM_ArchiveThroughStorageStream(benchmark::State& state) {
     const BenchArchive& archive = Archive();
     const fs::path previous = fs::current_path();
     fs::current_path(archive.folder);
     std::vector<unsigned char> buffer;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         ResetArchive();  // open and list the archive in every round
         std::size_t total = 0;
-        for (const auto& name : archive.names)
-        {
+        for (const auto& name : archive.names) {
             CStorageStream stream(name.c_str());
             buffer.resize(static_cast<std::size_t>(stream.FileSize()));
             total += static_cast<std::size_t>(stream.read(buffer.data(), stream.FileSize()));
         }
-        if (total != archive.totalBytes)
-            state.SkipWithError("short read");
+        if (total != archive.totalBytes) state.SkipWithError("short read");
         benchmark::DoNotOptimize(buffer.data());
     }
     ResetArchive();
@@ -115,13 +102,11 @@ void BM_ArchiveThroughStorageStream(benchmark::State& state)
 BENCHMARK(BM_ArchiveThroughStorageStream)->Unit(benchmark::kMillisecond);
 
 // Opening and listing alone (the first lookup), to show where the time of the whole goes.
-void BM_ArchiveOpenAndList(benchmark::State& state)
-{
+void BM_ArchiveOpenAndList(benchmark::State& state) {
     const BenchArchive& archive = Archive();
     const fs::path previous = fs::current_path();
     fs::current_path(archive.folder);
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         ResetArchive();
         CStorageStream stream(archive.names.front().c_str());
         benchmark::DoNotOptimize(stream.IsOpen());
@@ -131,43 +116,34 @@ void BM_ArchiveOpenAndList(benchmark::State& state)
 }
 BENCHMARK(BM_ArchiveOpenAndList)->Unit(benchmark::kMillisecond);
 
-std::size_t ReadAllWithGsf(GsfInfile* infile, std::vector<unsigned char>& buffer)
-{
+std::size_t ReadAllWithGsf(GsfInfile* infile, std::vector<unsigned char>& buffer) {
     std::size_t total = 0;
     const int count = gsf_infile_num_children(infile);
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         GsfInput* child = gsf_infile_child_by_index(infile, i);
-        if (GSF_IS_INFILE(child) && gsf_infile_num_children(GSF_INFILE(child)) >= 0)
-        {
+        if (GSF_IS_INFILE(child) && gsf_infile_num_children(GSF_INFILE(child)) >= 0) {
             total += ReadAllWithGsf(GSF_INFILE(child), buffer);
-        }
-        else
-        {
+        } else {
             const auto size = static_cast<std::size_t>(gsf_input_size(child));
             buffer.resize(size);
-            if (size > 0 && gsf_input_read(child, size, buffer.data()))
-                total += size;
+            if (size > 0 && gsf_input_read(child, size, buffer.data())) total += size;
         }
         g_object_unref(child);
     }
     return total;
 }
 
-void BM_ArchiveWithLibgsfDirectly(benchmark::State& state)
-{
+void BM_ArchiveWithLibgsfDirectly(benchmark::State& state) {
     const BenchArchive& archive = Archive();
     const std::string path = archive.folder + "/data.dat";
     std::vector<unsigned char> buffer;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         GsfInput* input = gsf_input_mmap_new(path.c_str(), nullptr);
         GsfInfile* infile = gsf_infile_msole_new(input, nullptr);
         const std::size_t total = ReadAllWithGsf(infile, buffer);
         g_object_unref(infile);
         g_object_unref(input);
-        if (total != archive.totalBytes)
-            state.SkipWithError("short read");
+        if (total != archive.totalBytes) state.SkipWithError("short read");
         benchmark::DoNotOptimize(buffer.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * archive.totalBytes));

@@ -29,6 +29,7 @@ static void BM_EmptyFrame(benchmark::State& state) {
         }
     }
     for (auto _ : state) app->Frame();
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);

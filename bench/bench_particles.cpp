@@ -15,7 +15,8 @@ namespace {
 
 class CCountingDevice : public CRecordingDevice {
 public:
-    void DrawIndexedBufferTriangles(CVertexBuffer*, CIndexBuffer*, int, int, int triangleCount) override {
+    void DrawIndexedBufferTriangles(CVertexBuffer*, CIndexBuffer*, int, int,
+                                    int triangleCount) override {
         triangles += triangleCount;
     }
     void SetRenderState(RenderState, uint32_t) override {}
@@ -39,7 +40,8 @@ CParticleSystem* MakeSystem(CScene* scene, float x) {
     p.size = {32, 32};
     p.degsec = {-90, 90};
     p.mask = 3;
-    s->emitters.push_back(std::make_unique<CPointEmiter>(p, Vec2{}, Vec2{0, 1}, 360, 600, 0, 10, 0));
+    s->emitters.push_back(
+        std::make_unique<CPointEmiter>(p, Vec2{}, Vec2{0, 1}, 360, 600, 0, 10, 0));
     s->affectors.push_back(std::make_unique<CWind>(1, Vec2{1, 0}, 2));
     s->affectors.push_back(std::make_unique<CScaler>(1, 100, 20));
     s->affectors.push_back(std::make_unique<CFlasher>(2, 1, 1));
@@ -70,7 +72,8 @@ void BM_ParticleFrame(benchmark::State& state) {
             in.time += 1.0f / 60.0f;
         }
         state.counters["slots"] = static_cast<double>(live);
-        state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+        state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                        benchmark::Counter::kIsRate);
         state.SetItemsProcessed(state.iterations() * live);
     }
     SetGraphicsDevice(previous);

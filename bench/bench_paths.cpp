@@ -51,7 +51,8 @@ void BM_PathMixedLookups(benchmark::State& state) {
         float sum = 0.0f;
         for (int i = 0; i < kLookups; ++i) {
             const float d = step * static_cast<float>(i);
-            sum += path.PointAt(d).y + path.TangentAt(d).x + path.SegmentValueAt(d) + path.ParamAt(d);
+            sum +=
+                path.PointAt(d).y + path.TangentAt(d).x + path.SegmentValueAt(d) + path.ParamAt(d);
         }
         benchmark::DoNotOptimize(sum);
     }

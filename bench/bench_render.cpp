@@ -36,8 +36,12 @@ Setup& Get() {
     return s;
 }
 
-float QuadX(int i) { return static_cast<float>((i * 37) % 792 + 4); }
-float QuadY(int i) { return static_cast<float>((i * 53) % 592 + 4); }
+float QuadX(int i) {
+    return static_cast<float>((i * 37) % 792 + 4);
+}
+float QuadY(int i) {
+    return static_cast<float>((i * 53) % 592 + 4);
+}
 
 void BM_DeviceQuads(benchmark::State& state) {
     Setup& s = Get();
@@ -48,9 +52,10 @@ void BM_DeviceQuads(benchmark::State& state) {
     CGraphicsDevice* d = s.device.get();
     const uint32_t c = 0xFFFFFFFFu;
     // The drawables' quad: corners 0, 1, 2, 0, 2, 3 of an 8 x 8 square around the centre.
-    const VertexColorTex quad[6] = {{-4, -4, -50, c, 0.0625f, 1.0625f}, {4, -4, -50, c, 1.0625f, 1.0625f},
-                                    {4, 4, -50, c, 1.0625f, 0.0625f},   {-4, -4, -50, c, 0.0625f, 1.0625f},
-                                    {4, 4, -50, c, 1.0625f, 0.0625f},   {-4, 4, -50, c, 0.0625f, 0.0625f}};
+    const VertexColorTex quad[6] = {
+        {-4, -4, -50, c, 0.0625f, 1.0625f}, {4, -4, -50, c, 1.0625f, 1.0625f},
+        {4, 4, -50, c, 1.0625f, 0.0625f},   {-4, -4, -50, c, 0.0625f, 1.0625f},
+        {4, 4, -50, c, 1.0625f, 0.0625f},   {-4, 4, -50, c, 0.0625f, 0.0625f}};
     for (auto _ : state) {
         d->BeginScene();
         d->Clear(0);
@@ -81,7 +86,8 @@ void BM_DeviceQuads(benchmark::State& state) {
 BENCHMARK(BM_DeviceQuads)->Unit(benchmark::kMillisecond);
 
 const char* kVs =
-    "#version 330 core\nlayout(location=0) in vec2 p; layout(location=1) in vec4 c; layout(location=2) in vec2 t;\n"
+    "#version 330 core\nlayout(location=0) in vec2 p; layout(location=1) in vec4 c; "
+    "layout(location=2) in vec2 t;\n"
     "out vec4 vc; out vec2 vt; void main(){ gl_Position = vec4(p, 0.0, 1.0); vc = c; vt = t; }\n";
 const char* kFs =
     "#version 330 core\nin vec4 vc; in vec2 vt; uniform sampler2D s; out vec4 o;\n"
@@ -151,7 +157,8 @@ void BM_RawGlOneBatch(benchmark::State& state) {
         glBindSampler(0, 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, tex);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(V)), verts.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(V)),
+                     verts.data(), GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
         glFinish();
     }

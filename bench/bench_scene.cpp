@@ -19,7 +19,8 @@ public:
 void BM_SceneUpdatePass(benchmark::State& state) {
     CScene scene{std::string()};
     const int n = static_cast<int>(state.range(0));
-    for (int i = 0; i < n; ++i) scene.AddObject(new CIdle(&scene), i % kLayerCount, TypeDrawedObject, 0);
+    for (int i = 0; i < n; ++i)
+        scene.AddObject(new CIdle(&scene), i % kLayerCount, TypeDrawedObject, 0);
     FrameInput in;
     scene.Update(&in, 0);
     for (auto _ : state) {
@@ -38,7 +39,8 @@ void BM_SceneChurn(benchmark::State& state) {
     for (auto _ : state) {
         for (CGameObject* o : alive) o->Kill();
         alive.clear();
-        for (int i = 0; i < 200; ++i) alive.push_back(scene.AddObject(new CIdle(&scene), 13, TypeDrawedObject, 0));
+        for (int i = 0; i < 200; ++i)
+            alive.push_back(scene.AddObject(new CIdle(&scene), 13, TypeDrawedObject, 0));
         in.time += 0.016f;
         scene.Update(&in, 0);
     }
@@ -52,7 +54,8 @@ void BM_SceneDrawPass(benchmark::State& state) {
     CScene scene{std::string()};
     const int n = static_cast<int>(state.range(0));
     for (int i = 0; i < n; ++i) {
-        auto* o = static_cast<CDrawedObject*>(scene.CreateObject(i % kLayerCount, TypeDrawedObject, 0));
+        auto* o =
+            static_cast<CDrawedObject*>(scene.CreateObject(i % kLayerCount, TypeDrawedObject, 0));
         o->Create("", 16, 16, 0);
         o->SetPosition(static_cast<float>(i % 800), static_cast<float>(i % 600));
     }

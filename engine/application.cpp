@@ -95,7 +95,8 @@ int CApplication::Init(CWindow* window_, CInput* input, const ModeFactory& creat
 int CApplication::Frame() {
     // 1. Time step.
     const int64_t now = counter_();
-    const double real = static_cast<double>(now - previousCounter) / static_cast<double>(frequency_);
+    const double real =
+        static_cast<double>(now - previousCounter) / static_cast<double>(frequency_);
     frameInput.frameCount += 1;
     previousCounter = now;
     gameTime_ += GameTimeStep(real);
@@ -175,7 +176,8 @@ int CApplication::ApplyDisplayMode(int fullScreen) {
 
 void CApplication::SetPaused(int value) {
     paused = value;
-    if (currentIndex == ModeLevel && currentMode && !currentMode->InGameHelpUp()) currentMode->pauseRequest = value;
+    if (currentIndex == ModeLevel && currentMode && !currentMode->InGameHelpUp())
+        currentMode->pauseRequest = value;
 }
 
 int CApplication::RequestClose() {

@@ -21,7 +21,8 @@ class CInput;
 
 /// Builds the five modes with the scene and the drawing device, in the order splash, menu,
 /// map, level, particle editor, and stores each at its ModeIndex.
-using ModeFactory = std::function<void(CScene* scene, CGraphicsDevice* device, std::array<CBaseMode*, ModeCount>& modes)>;
+using ModeFactory = std::function<void(CScene* scene, CGraphicsDevice* device,
+                                       std::array<CBaseMode*, ModeCount>& modes)>;
 
 /// Game time gained by one frame: a real step below 0 or above 1 s counts as 0 (exactly 0
 /// and 1 count as they are), and the game runs at 0.75 of real time.
@@ -73,10 +74,14 @@ public:
     /// The current player's full-screen option (default: GetPlayerProfile().fullScreen).
     void SetFullScreenSource(std::function<int()> source) { fullScreenSource_ = std::move(source); }
     /// The start-up read of the last player's option (default: ReadLastPlayerFullScreen).
-    void SetStoredFullScreenReader(std::function<int()> reader) { storedFullScreenReader_ = std::move(reader); }
+    void SetStoredFullScreenReader(std::function<int()> reader) {
+        storedFullScreenReader_ = std::move(reader);
+    }
     /// Called with the frame input once a frame before the mode's Update (default: the
     /// player profile's UpdateTimers).
-    void SetTimerUpdater(std::function<void(const FrameInput&)> updater) { timerUpdater_ = std::move(updater); }
+    void SetTimerUpdater(std::function<void(const FrameInput&)> updater) {
+        timerUpdater_ = std::move(updater);
+    }
     /// Run around a display-mode change: release before it, restore after a successful one
     /// (the particle systems' device buffers; set by whoever builds the modes).
     void SetResetHooks(std::function<void()> release, std::function<void()> restore) {
@@ -104,8 +109,9 @@ private:
     int ResetDevice(int fullScreen);
 
     std::unique_ptr<CScene> ownedScene_;
-    double gameTime_ = 0.0;   // game time kept in double, so that FrameInput::time never stalls
-    int failedFullScreen_ = -1;  // a display mode that could not be set, not retried until asked anew
+    double gameTime_ = 0.0;  // game time kept in double, so that FrameInput::time never stalls
+    int failedFullScreen_ =
+        -1;  // a display mode that could not be set, not retried until asked anew
     std::function<int64_t()> counter_;
     int64_t frequency_ = 1;
     std::function<void(int)> sleeper_;

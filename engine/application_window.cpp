@@ -35,39 +35,42 @@ std::wstring ReadCaption() {
     return CaptionFromText(stream.str());
 }
 
-std::string CaptionToUtf8(const std::wstring& caption) { return Utf16ToUtf8(WideToUtf16(caption)); }
+std::string CaptionToUtf8(const std::wstring& caption) {
+    return Utf16ToUtf8(WideToUtf16(caption));
+}
 
-CMainLoop::CMainLoop(CApplication* app, CWindow* window, CInput* input) : app_(app), window_(window), input_(input) {
+CMainLoop::CMainLoop(CApplication* app, CWindow* window, CInput* input)
+    : app_(app), window_(window), input_(input) {
     onDestroy = [app] { ShutdownGame(app); };
 }
 
 void CMainLoop::HandleMessage(const WindowMessage& m) {
     switch (m.type) {
-    case WindowMessage::Destroy:
-        if (onDestroy) onDestroy();
-        break;
-    case WindowMessage::Close:
-        // Only asks the mode: it shows its exit dialog, whose EXIT button ends the game.
-        app_->RequestClose();
-        break;
-    case WindowMessage::MouseMove:
-        // The window only posts positions inside the 800 x 600 screen.
-        if (focus == 1) {
-            app_->SetMousePosition(m.x, m.y);
-            pointerInside = 1;
-        }
-        break;
-    case WindowMessage::LeftDown:
-        if (pointerInside == 1) app_->SetLeftButton(1);
-        break;
-    case WindowMessage::LeftUp:
-        app_->SetLeftButton(0);
-        break;
-    case WindowMessage::MouseLeave:
-        pointerInside = 0;
-        break;
-    default:
-        break;
+        case WindowMessage::Destroy:
+            if (onDestroy) onDestroy();
+            break;
+        case WindowMessage::Close:
+            // Only asks the mode: it shows its exit dialog, whose EXIT button ends the game.
+            app_->RequestClose();
+            break;
+        case WindowMessage::MouseMove:
+            // The window only posts positions inside the 800 x 600 screen.
+            if (focus == 1) {
+                app_->SetMousePosition(m.x, m.y);
+                pointerInside = 1;
+            }
+            break;
+        case WindowMessage::LeftDown:
+            if (pointerInside == 1) app_->SetLeftButton(1);
+            break;
+        case WindowMessage::LeftUp:
+            app_->SetLeftButton(0);
+            break;
+        case WindowMessage::MouseLeave:
+            pointerInside = 0;
+            break;
+        default:
+            break;
     }
 }
 
@@ -135,7 +138,9 @@ void ShutdownGame(CApplication* app) {
     EndProcess(0);
 }
 
-void SetMainWindow(CWindow* window) { g_mainWindow = window; }
+void SetMainWindow(CWindow* window) {
+    g_mainWindow = window;
+}
 
 void PostDestroyMessage() {
     if (g_mainWindow) g_mainWindow->PostMessage({WindowMessage::Destroy, 0, 0});

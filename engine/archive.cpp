@@ -5,19 +5,16 @@
 
 #include "engine/text_codec.h"
 
-namespace
-{
+namespace {
 
 // Process-wide archive state. Kept for the whole run and never released, as the original did.
-struct ArchiveState
-{
+struct ArchiveState {
     CArchiveNode root;
     CCompoundFile file;
     bool built = false;
 };
 
-ArchiveState& State()
-{
+ArchiveState& State() {
     static ArchiveState* state = new ArchiveState;
     return *state;
 }
@@ -27,74 +24,57 @@ constexpr std::size_t kMaxListedElements = 1000;
 
 // The name as the original kept it: converted to code page 1252 (at most 99 bytes, stopping
 // at a zero unit, '?' for characters without a byte), ASCII letters upper-cased.
-std::string UpperName(const std::u16string& name)
-{
+std::string UpperName(const std::u16string& name) {
     std::string narrow;
     const std::size_t n = std::min<std::size_t>(name.size(), 99);
     narrow.reserve(n);
     for (std::size_t i = 0; i < n && name[i] != u'\0'; ++i)
-        narrow.push_back(static_cast<char>(ToUpperAscii(static_cast<unsigned char>(
-            WideCharToCp1252(static_cast<wchar_t>(name[i]), '?')))));
+        narrow.push_back(static_cast<char>(ToUpperAscii(
+            static_cast<unsigned char>(WideCharToCp1252(static_cast<wchar_t>(name[i]), '?')))));
     return narrow;
 }
 
 }  // namespace
 
-HRESULT BuildArchiveTree(const CCompoundStorage& storage, CArchiveNode* node)
-{
-    if (!node || !storage.IsOpen())
-        return E_FAIL;
+HRESULT BuildArchiveTree(const CCompoundStorage& storage, CArchiveNode* node) {
+    if (!node || !storage.IsOpen()) return E_FAIL;
     // Built aside and moved in only when every sub-storage opened, so a failure leaves no
     // half-built tree behind.
     std::map<std::string, std::unique_ptr<CArchiveNode>> children;
-    for (const CompoundElement& element : storage.Enumerate(kMaxListedElements))
-    {
+    for (const CompoundElement& element : storage.Enumerate(kMaxListedElements)) {
         auto child = std::make_unique<CArchiveNode>();
         child->storage = storage;
         child->name = UpperName(element.name);
         child->type = static_cast<int>(element.type);
-        if (element.type == CompoundElementType::Storage)
-        {
+        if (element.type == CompoundElementType::Storage) {
             CCompoundStorage sub;
             const HRESULT hr = storage.OpenStorage(element.name, CompoundMode::Read, sub);
-            if (hr != S_OK)
-                return hr;
+            if (hr != S_OK) return hr;
             const HRESULT built = BuildArchiveTree(sub, child.get());
-            if (built != S_OK)
-                return built;
+            if (built != S_OK) return built;
         }
         // A later element of the same upper-cased name replaces the earlier one.
         auto& slot = children[child->name];
         slot = std::move(child);
     }
-    if (node->children.empty())
-    {
+    if (node->children.empty()) {
         node->children.swap(children);
-    }
-    else
-    {
-        for (auto& entry : children)
-            node->children[entry.first] = std::move(entry.second);
+    } else {
+        for (auto& entry : children) node->children[entry.first] = std::move(entry.second);
     }
     return S_OK;
 }
 
-HRESULT OpenArchiveStream(const char* path, CCompoundStream* out, CArchiveNode* node, int top)
-{
-    if (!out)
-        return E_INVALIDARG;
+HRESULT OpenArchiveStream(const char* path, CCompoundStream* out, CArchiveNode* node, int top) {
+    if (!out) return E_INVALIDARG;
     out->Release();
-    if (!path)
-        return E_FAIL;
+    if (!path) return E_FAIL;
     ArchiveState& state = State();
-    if (top)
-    {
-        if (!state.built)
-        {
+    if (top) {
+        if (!state.built) {
             // Read shared, so that a second copy of the game can read its caption too.
             CCompoundFile file;
-            if (file.Open(kArchiveFileName, CompoundMode::Read) != S_OK)
-                return E_FAIL;
+            if (file.Open(kArchiveFileName, CompoundMode::Read) != S_OK) return E_FAIL;
             CArchiveNode root;
             if (BuildArchiveTree(file.Root(), &root) != S_OK)
                 return E_FAIL;  // the file closes here: nothing stays locked or half built
@@ -104,26 +84,20 @@ HRESULT OpenArchiveStream(const char* path, CCompoundStream* out, CArchiveNode* 
         }
         node = &state.root;
     }
-    if (!node)
-        return E_FAIL;
+    if (!node) return E_FAIL;
 
     // Walks the path one backslash-separated part at a time without copying what is left.
     std::string head;
     const char* part = path;
-    for (;;)
-    {
+    for (;;) {
         const char* slash = std::strchr(part, '\\');
         head.assign(part, slash ? static_cast<std::size_t>(slash - part) : std::strlen(part));
-        for (char& c : head)
-            c = static_cast<char>(ToUpperAscii(static_cast<unsigned char>(c)));
+        for (char& c : head) c = static_cast<char>(ToUpperAscii(static_cast<unsigned char>(c)));
         auto it = node->children.find(head);
-        if (it == node->children.end())
-            return E_FAIL;
+        if (it == node->children.end()) return E_FAIL;
         CArchiveNode* child = it->second.get();
-        if (child->type == static_cast<int>(CompoundElementType::Storage))
-        {
-            if (slash)
-                part = slash + 1;
+        if (child->type == static_cast<int>(CompoundElementType::Storage)) {
+            if (slash) part = slash + 1;
             node = child;
             continue;
         }
@@ -131,18 +105,18 @@ HRESULT OpenArchiveStream(const char* path, CCompoundStream* out, CArchiveNode* 
     }
 }
 
-void ResetArchive()
-{
+void ResetArchive() {
     ArchiveState& state = State();
     state.root.children.clear();
     state.file.Revert();
     state.built = false;
 }
 
-bool IsArchiveOpen()
-{
+bool IsArchiveOpen() {
     ArchiveState& state = State();
     return state.built && state.file.IsOpen();
 }
 
-CArchiveNode& GetArchiveRoot() { return State().root; }
+CArchiveNode& GetArchiveRoot() {
+    return State().root;
+}

@@ -10,8 +10,7 @@
 #include "platform/compound_file.h"
 
 /// One node of the archive's name tree.
-struct CArchiveNode
-{
+struct CArchiveNode {
     CCompoundStorage storage;  ///< the storage that holds this element (its parent)
     std::string name;          ///< the element's name, ASCII letters upper-cased, <= 99 bytes
     int type = 0;              ///< 1 storage, 2 stream (0 for the root)

@@ -7,7 +7,9 @@
 #include "engine/scene.h"
 #include "engine/sound_manager.h"
 
-CBaseMode::CBaseMode(CScene* scene_, CGraphicsDevice* device_) : device(device_), scene(scene_) { levelWon = 0; }
+CBaseMode::CBaseMode(CScene* scene_, CGraphicsDevice* device_) : device(device_), scene(scene_) {
+    levelWon = 0;
+}
 
 CBaseMode::~CBaseMode() = default;
 

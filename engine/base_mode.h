@@ -5,7 +5,6 @@
 #pragma once
 
 #include <string>
-#include <string>
 #include <vector>
 
 #include "engine/weak_handle.h"
@@ -62,7 +61,8 @@ public:
     void LoadLevelElements(const std::string& fileName);
 
     /// Held weakly: an effect that ends itself must not leave a dangling entry. Emptied by Leave.
-    std::vector<CWeakHandle<CGameObject>> sceneryList;   ///< particle systems of a level-element file
+    std::vector<CWeakHandle<CGameObject>>
+        sceneryList;  ///< particle systems of a level-element file
     std::vector<CWeakHandle<CGameObject>> sceneryList2;  ///< the second scenery list
     CWeakHandle<CBaseMenuBig> exitWindow;
     CGraphicsDevice* device = nullptr;

@@ -24,7 +24,8 @@ int CDrawedObject::Create(const std::string& name, float w, float h, int sizeFro
     if (managedRecord.texture) GetTextureManager()->ReleaseTexture(managedRecord);
     managedRecord = TextureRecord{};
     if (!name.empty()) {
-        if (TextureRecord* r = GetTextureManager()->GetTexture(name, mipFlag, scaleFlag)) managedRecord = *r;
+        if (TextureRecord* r = GetTextureManager()->GetTexture(name, mipFlag, scaleFlag))
+            managedRecord = *r;
     }
     pictureName = name;
     texture = managedRecord.texture;
@@ -51,7 +52,9 @@ int CDrawedObject::SetVisible(int v) {
     return visible;
 }
 
-void CDrawedObject::SetColor(uint32_t argb) { color = argb; }
+void CDrawedObject::SetColor(uint32_t argb) {
+    color = argb;
+}
 
 void CDrawedObject::SetPosition(float px, float py) {
     x = px;
@@ -119,11 +122,13 @@ CGraphicsDevice* CDrawedObject::PrepareDevice() {
         d->SetStageState(1, StageState::MaxMipLevel, 0);
     }
     d->SetTransform(TransformKind::Projection, MatrixOrthoRH(800.0f, 600.0f, 0.001f, 100.0f));
-    const Matrix4 world = MatrixMultiply(
-        MatrixMultiply(MatrixRotationYawPitchRoll(0.0f, 0.0f, angle), MatrixScaling(scaleX, scaleY, 1.0f)),
-        MatrixTranslation(x, -y, 0.0f));
+    const Matrix4 world =
+        MatrixMultiply(MatrixMultiply(MatrixRotationYawPitchRoll(0.0f, 0.0f, angle),
+                                      MatrixScaling(scaleX, scaleY, 1.0f)),
+                       MatrixTranslation(x, -y, 0.0f));
     d->SetTransform(TransformKind::World, world);
-    d->SetTransform(TransformKind::View, MatrixTranslation(-400.0f - viewOffsetX, 300.0f - viewOffsetY, 0.0f));
+    d->SetTransform(TransformKind::View,
+                    MatrixTranslation(-400.0f - viewOffsetX, 300.0f - viewOffsetY, 0.0f));
     d->SetVertexFormat(kVertexColorTexFormat);
     ModulateTextureByVertexColour(d);
     d->SetStageState(1, StageState::ColorOp, OpDisable);
@@ -133,10 +138,12 @@ CGraphicsDevice* CDrawedObject::PrepareDevice() {
     d->SetStageState(0, StageState::TexCoordIndex, 0);
     if (texture) {
         const float sx = drawRecord.textureWidth > 0
-                             ? static_cast<float>(drawRecord.imageWidth) / static_cast<float>(drawRecord.textureWidth)
+                             ? static_cast<float>(drawRecord.imageWidth) /
+                                   static_cast<float>(drawRecord.textureWidth)
                              : 1.0f;
         const float sy = drawRecord.textureHeight > 0
-                             ? static_cast<float>(drawRecord.imageHeight) / static_cast<float>(drawRecord.textureHeight)
+                             ? static_cast<float>(drawRecord.imageHeight) /
+                                   static_cast<float>(drawRecord.textureHeight)
                              : 1.0f;
         const Matrix4 scale = MatrixScaling(sx, sy, 1.0f);
         d->SetTransform(TransformKind::Texture0, scale);
@@ -175,7 +182,8 @@ int CDrawedObject::Draw() {
     VertexColorTex v[6];
     for (int i = 0; i < 6; ++i) {
         const int c = kOrder[i];
-        v[i] = VertexColorTex{cx[c], cy[c], -50.0f, color, TexCoord(cu[c], iw), TexCoord(cv[c], ih)};
+        v[i] =
+            VertexColorTex{cx[c], cy[c], -50.0f, color, TexCoord(cu[c], iw), TexCoord(cv[c], ih)};
     }
     d->DrawTriangles(v, 2, sizeof(VertexColorTex));
     return 1;

@@ -15,7 +15,8 @@ std::vector<std::wstring> WideTokens(const std::wstring& text) {
     std::vector<std::wstring> out;
     std::wstring cur;
     for (wchar_t c : text) {
-        if (std::iswspace(static_cast<wint_t>(c)) || c == L' ' || c == L'\t' || c == L'\r' || c == L'\n') {
+        if (std::iswspace(static_cast<wint_t>(c)) || c == L' ' || c == L'\t' || c == L'\r' ||
+            c == L'\n') {
             if (!cur.empty()) out.push_back(cur), cur.clear();
         } else {
             cur += c;
@@ -45,7 +46,9 @@ std::wstring ReadWideArchiveText(const char* name) {
 
 }  // namespace
 
-FontTables& GetFontTables() { return g_tables; }
+FontTables& GetFontTables() {
+    return g_tables;
+}
 
 void SetFontTables(const FontTables& tables) {
     g_tables = tables;
@@ -92,7 +95,8 @@ void ParseTextTable(const std::wstring& text, FontTables* t) {
         // A CR of a CRLF line end would otherwise stay in the text and draw as a stray glyph.
         if (!line.empty() && line.back() == L'\r') line.pop_back();
         const std::size_t eq = line.find(L'=');
-        if (eq != std::wstring::npos) t->texts[Blanked(line.substr(0, eq))] = Blanked(line.substr(eq + 1));
+        if (eq != std::wstring::npos)
+            t->texts[Blanked(line.substr(0, eq))] = Blanked(line.substr(eq + 1));
         start = end + 1;
     }
 }
@@ -109,7 +113,9 @@ std::wstring LookupText(const std::wstring& key) {
     return it == g_tables.texts.end() ? key : it->second;
 }
 
-CFont::CFont(CScene* owner) : CDrawedObject(owner) { type = TypeFont; }
+CFont::CFont(CScene* owner) : CDrawedObject(owner) {
+    type = TypeFont;
+}
 
 CFont::~CFont() = default;
 
@@ -198,7 +204,8 @@ float CFont::GetTextWidth() const {
         float gx = 0.0f;
         if (!Glyph(text[i], &gw, &gx)) continue;
         auto k = kerning.find(static_cast<int>(i));
-        w += spacing + static_cast<float>(gw) + static_cast<float>(k == kerning.end() ? 0 : k->second) - 1.0f;
+        w += spacing + static_cast<float>(gw) +
+             static_cast<float>(k == kerning.end() ? 0 : k->second) - 1.0f;
     }
     return w;
 }

@@ -13,10 +13,10 @@
 
 /// The process-wide font and text tables, loaded once.
 struct FontTables {
-    std::wstring glyphs;               // the small font's characters in atlas order
-    std::vector<int8_t> widths;        // per glyph: the width of "Gonfig\font.txt" minus 2
+    std::wstring glyphs;         // the small font's characters in atlas order
+    std::vector<int8_t> widths;  // per glyph: the width of "Gonfig\font.txt" minus 2
     std::vector<std::wstring> kerningPairs;
-    std::vector<int> kerningValues;    // one per pair
+    std::vector<int> kerningValues;  // one per pair
     std::map<std::wstring, std::wstring> texts;
     bool loaded = false;
 };

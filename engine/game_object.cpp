@@ -27,4 +27,6 @@ ObjectMessage* CGameObject::Update(FrameInput* in) {
     return &message;
 }
 
-void CGameObject::Kill(int) { state = -1; }
+void CGameObject::Kill(int) {
+    state = -1;
+}

@@ -14,8 +14,8 @@ struct FrameInput;
 /// What an object reports to the scene in an update pass. Only messages whose posted word is
 /// nonzero are collected; the current mode reads them after the pass.
 struct ObjectMessage {
-    int enabled = 0;       // the sender's enabled flag, copied by every CGameObject::Update
-    int posted = 0;        // nonzero when the object reports something; the sender sets and clears it
+    int enabled = 0;  // the sender's enabled flag, copied by every CGameObject::Update
+    int posted = 0;   // nonzero when the object reports something; the sender sets and clears it
     int senderParam = 0;   // the sender's param (a button's ButtonId)
     int senderState = 0;   // the sender's state
     int messageClass = 0;  // MessageClass
@@ -30,7 +30,8 @@ enum MessageClass : int {
     ChainStatus = 2,
     GalleryPick = 3,
     WallpaperReward = 4,
-    BossShotHit = static_cast<int>(0xFEFF33F4u),  // the original's bit pattern, kept for the modes' tests
+    BossShotHit =
+        static_cast<int>(0xFEFF33F4u),  // the original's bit pattern, kept for the modes' tests
 };
 
 class CGameObject : public CWeakTarget {

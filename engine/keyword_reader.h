@@ -19,19 +19,17 @@ struct KeywordNode;
 
 /// Tag for the reader constructors that read a given text instead of an archive file (tests,
 /// tools, fuzzing).
-enum class KeywordSource
-{
+enum class KeywordSource {
     Text,
 };
 
 /// One value of a record.
-struct KeywordValue
-{
-    int type = 0;           ///< 0 nested record, 1 string, 2 integer, 3 real
-    float realValue = 0.0f; ///< type 3
-    int intValue = 0;       ///< type 2
-    std::string text;       ///< type 1 (code page 1252; for the UTF-16 reader the narrowed text)
-    std::wstring wideText;  ///< type 1, UTF-16 reader only
+struct KeywordValue {
+    int type = 0;            ///< 0 nested record, 1 string, 2 integer, 3 real
+    float realValue = 0.0f;  ///< type 3
+    int intValue = 0;        ///< type 2
+    std::string text;        ///< type 1 (code page 1252; for the UTF-16 reader the narrowed text)
+    std::wstring wideText;   ///< type 1, UTF-16 reader only
     std::vector<KeywordNode> child;  ///< type 0: exactly one node (kept in a vector so the
                                      ///< records can nest by value)
 
@@ -40,12 +38,11 @@ struct KeywordValue
 };
 
 /// One record.
-struct KeywordNode
-{
-    std::string name;                ///< the keyword without its asterisk
+struct KeywordNode {
+    std::string name;  ///< the keyword without its asterisk
     std::vector<KeywordValue> values;
-    bool closedByBrace = false;      ///< the empty node that a closing brace yields
-    bool endOfFile = false;          ///< the empty node that the end of the text yields
+    bool closedByBrace = false;  ///< the empty node that a closing brace yields
+    bool endOfFile = false;      ///< the empty node that the end of the text yields
 
     KeywordNode() = default;
     KeywordNode(const KeywordNode&) = default;
@@ -57,8 +54,7 @@ struct KeywordNode
 };
 
 /// Reader of an 8-bit (code page 1252) archive file.
-class CKeywordReader
-{
+class CKeywordReader {
 public:
     /// Opens the archive file `fileName`; `open` tells whether it was found.
     explicit CKeywordReader(std::string fileName);
@@ -75,13 +71,11 @@ public:
 
     int open = 0;
     CStrStream stream;
-
 };
 
 /// Reader of a UTF-16LE archive file (the menu files), same grammar on wide characters; names
 /// and texts are also given narrowed to code page 1252 (at most 99 bytes).
-class CWideKeywordReader
-{
+class CWideKeywordReader {
 public:
     explicit CWideKeywordReader(std::string fileName);
     /// Reads over `text` (one wchar_t per UTF-16 unit) instead of an archive file; open := 1.
@@ -94,5 +88,4 @@ public:
 
     int open = 0;
     CWStrStream stream;
-
 };

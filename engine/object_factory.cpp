@@ -2,8 +2,8 @@
 
 #include "engine/drawed_object.h"
 #include "engine/font.h"
-#include "engine/pointer.h"
 #include "engine/object_type.h"
+#include "engine/pointer.h"
 #include "level/fish.h"
 #include "level/scenery.h"
 #include "particles/particle_system.h"
@@ -57,4 +57,6 @@ CGameObject* MakeSceneObject(CScene* scene, int type) {
     return make ? make(scene) : nullptr;
 }
 
-bool IsKnownObjectType(int type) { return Lookup(type) != nullptr; }
+bool IsKnownObjectType(int type) {
+    return Lookup(type) != nullptr;
+}

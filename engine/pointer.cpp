@@ -4,7 +4,9 @@
 #include "engine/object_type.h"
 #include "engine/scene.h"
 
-CCursor::CCursor(CScene* owner) : CDrawedObject(owner) { type = TypeCursor; }
+CCursor::CCursor(CScene* owner) : CDrawedObject(owner) {
+    type = TypeCursor;
+}
 
 CCursor::~CCursor() = default;
 

@@ -6,18 +6,28 @@ namespace {
 uint32_t g_randomState = 1;  // the C library's state before any srand
 }
 
-void RandomSeed(uint32_t seed) { g_randomState = seed; }
-uint32_t RandomGetState() { return g_randomState; }
-void RandomSetState(uint32_t state) { g_randomState = state; }
+void RandomSeed(uint32_t seed) {
+    g_randomState = seed;
+}
+uint32_t RandomGetState() {
+    return g_randomState;
+}
+void RandomSetState(uint32_t state) {
+    g_randomState = state;
+}
 
 int RandomNext() {
     g_randomState = g_randomState * 214013u + 2531011u;
     return static_cast<int>((g_randomState >> 16) & 0x7FFFu);
 }
 
-float Random01() { return static_cast<float>(RandomNext()) / 32767.0f; }
+float Random01() {
+    return static_cast<float>(RandomNext()) / 32767.0f;
+}
 
-int RandomInt(float n) { return static_cast<int>(Random01() * n); }
+int RandomInt(float n) {
+    return static_cast<int>(Random01() * n);
+}
 
 int RandomRound(float x) {
     const int t = static_cast<int>(x);

@@ -26,7 +26,9 @@ CScene::CScene() {
     ReadShakePresets(presets.str());
 }
 
-CScene::CScene(const std::string& shakePresetText) { ReadShakePresets(shakePresetText); }
+CScene::CScene(const std::string& shakePresetText) {
+    ReadShakePresets(shakePresetText);
+}
 
 CScene::~CScene() {
     Clear();
@@ -186,7 +188,8 @@ int CScene::Draw() {
     for (int l = 0; l < kLayerCount; ++l) {
         Vec2 offset;
         if (l <= kLastWorldLayer) {
-            offset = Vec2{shakeOffset.x + groupOffset[GroupWorld].x, shakeOffset.y + groupOffset[GroupWorld].y};
+            offset = Vec2{shakeOffset.x + groupOffset[GroupWorld].x,
+                          shakeOffset.y + groupOffset[GroupWorld].y};
         } else if (l <= kLastForegroundLayer) {
             offset = Vec2{shakeOffset.x + groupOffset[GroupForeground].x,
                           shakeOffset.y + groupOffset[GroupForeground].y};
@@ -273,7 +276,8 @@ void CScene::RemoveMessagesFrom(CGameObject* object) {
     messageOwners_.resize(messages_.size(), nullptr);  // in case a reader edited the list
     std::size_t out = 0;
     for (std::size_t i = 0; i < messages_.size(); ++i) {
-        if (!messages_[i] || messages_[i]->sender == object || messageOwners_[i] == object) continue;
+        if (!messages_[i] || messages_[i]->sender == object || messageOwners_[i] == object)
+            continue;
         messages_[out] = messages_[i];
         messageOwners_[out] = messageOwners_[i];
         ++out;

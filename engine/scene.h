@@ -53,7 +53,8 @@ public:
     /// Unknown types (5, 8, outside 1 to 50, or classes not built yet) give null and change
     /// nothing. When the pending list grows past 1000 objects it is discarded: those objects
     /// never join a layer (the scene deletes them at the end of the next update pass).
-    CGameObject* CreateObject(int layer, int type, int param, std::vector<CGameObject*>* list = nullptr);
+    CGameObject* CreateObject(int layer, int type, int param,
+                              std::vector<CGameObject*>* list = nullptr);
     /// The factory's steps after construction, for an object built by the caller (tests, and
     /// classes whose constructor needs more than the scene): param, type, list, pending list,
     /// layer. The scene owns the object from then on. Null is ignored.

@@ -35,7 +35,9 @@ CBaseSmoothValue::~CBaseSmoothValue() {
         g_tail = prev_;
 }
 
-int CSmoothValue::IsDone() const { return std::fabs(value - target) < speed ? 1 : 0; }
+int CSmoothValue::IsDone() const {
+    return std::fabs(value - target) < speed ? 1 : 0;
+}
 
 void CSmoothValue::Update() {
     const float step = SmoothValueTickStep() / 0.02f * speed;
@@ -65,7 +67,9 @@ void TickSmoothValues(float gameTime) {
     for (CBaseSmoothValue* v = g_head; v; v = v->next_) v->Update();
 }
 
-float SmoothValueTickStep() { return g_tickStep; }
+float SmoothValueTickStep() {
+    return g_tickStep;
+}
 
 int SmoothValueCount() {
     int n = 0;

@@ -41,7 +41,8 @@ int CSoundManager::Init(void* win) {
     if (initialised) return 1;
     initialised = 1;
     if (!backend_) backend_ = CreateAudioBackend();
-    listTokens_ = SplitAtWhiteSpace(files_.readText ? files_.readText("Gonfig\\sounds.lst") : std::string());
+    listTokens_ =
+        SplitAtWhiteSpace(files_.readText ? files_.readText("Gonfig\\sounds.lst") : std::string());
     listPos_ = 0;
     listOpen_ = true;
     section = 1;

@@ -16,12 +16,12 @@
 /// One loaded sound of the list.
 struct SoundEntry {
     std::string name;
-    float fadeIn = 0.0f;   // seconds
-    float extra1 = 0.0f;   // the list's fourth and fifth numbers: read and carried along only
+    float fadeIn = 0.0f;  // seconds
+    float extra1 = 0.0f;  // the list's fourth and fifth numbers: read and carried along only
     float extra2 = 0.0f;
-    float volume = 0.0f;   // 0 to 100
-    int loop = 0;          // the list gives no loop flag
-    int music = 0;         // 1 in the {MUSICS} section: follows the music volume
+    float volume = 0.0f;  // 0 to 100
+    int loop = 0;         // the list gives no loop flag
+    int music = 0;        // 1 in the {MUSICS} section: follows the music volume
     AudioSampleHandle sample = 0;
     AudioMusicHandle module = 0;  // tracker modules only
 };
@@ -93,7 +93,9 @@ public:
     void PauseOutput();
     void StartOutput();
 
-    void SetOptionsSource(std::function<SoundOptions()> source) { optionsSource_ = std::move(source); }
+    void SetOptionsSource(std::function<SoundOptions()> source) {
+        optionsSource_ = std::move(source);
+    }
     void SetFileSource(SoundFileSource source) { files_ = std::move(source); }
 
     int IsInitialised() const { return initialised; }

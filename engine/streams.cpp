@@ -11,23 +11,18 @@
 #include "engine/archive.h"
 #include "engine/text_codec.h"
 
-namespace
-{
+namespace {
 
 constexpr const char* kNativeFileSystem = "NativeFileSystem";
 // "NativeFileSystem" and one separator.
 constexpr std::size_t kNativePrefixLength = 17;
 
 // "//" reads as one backslash; any other '/' is dropped.
-std::string NormaliseName(const char* name)
-{
+std::string NormaliseName(const char* name) {
     std::string out;
-    for (std::size_t i = 0; name[i] != '\0'; ++i)
-    {
-        if (name[i] == '/')
-        {
-            if (name[i + 1] == '/')
-            {
+    for (std::size_t i = 0; name[i] != '\0'; ++i) {
+        if (name[i] == '/') {
+            if (name[i + 1] == '/') {
                 out.push_back('\\');
                 ++i;
             }
@@ -40,56 +35,41 @@ std::string NormaliseName(const char* name)
 
 // The loose file's path below the current directory, or "" when it would leave it (an
 // absolute path or a ".." part): data files only name files of the game's own folder.
-std::string LooseFilePath(const std::string& name)
-{
-    if (name.size() <= kNativePrefixLength)
-        return std::string();
+std::string LooseFilePath(const std::string& name) {
+    if (name.size() <= kNativePrefixLength) return std::string();
     std::string path = name.substr(kNativePrefixLength);
     std::replace(path.begin(), path.end(), '\\', '/');
-    if (path.empty() || path[0] == '/')
-        return std::string();
+    if (path.empty() || path[0] == '/') return std::string();
     std::size_t start = 0;
-    while (start <= path.size())
-    {
+    while (start <= path.size()) {
         const auto end = path.find('/', start);
         const std::string part =
             path.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (part == "..")
-            return std::string();
-        if (end == std::string::npos)
-            break;
+        if (part == "..") return std::string();
+        if (end == std::string::npos) break;
         start = end + 1;
     }
     return path;
 }
 
-bool ReadLooseFile(const std::string& path, std::vector<unsigned char>& bytes)
-{
+bool ReadLooseFile(const std::string& path, std::vector<unsigned char>& bytes) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
-              st.st_size <= INT_MAX;
-    if (ok)
-    {
-        try
-        {
+    bool ok =
+        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 && st.st_size <= INT_MAX;
+    if (ok) {
+        try {
             bytes.resize(static_cast<std::size_t>(st.st_size));
-        }
-        catch (const std::bad_alloc&)
-        {
+        } catch (const std::bad_alloc&) {
             ok = false;
         }
     }
     std::size_t done = 0;
-    while (ok && done < bytes.size())
-    {
+    while (ok && done < bytes.size()) {
         const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-        {
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
             // The file shrank while we read it: keep what was there.
             bytes.resize(done);
             break;
@@ -102,28 +82,21 @@ bool ReadLooseFile(const std::string& path, std::vector<unsigned char>& bytes)
 
 // The width of the text's code units as irrXML sees them: its byte-order marks choose UTF-16
 // or UTF-32 in either order; anything else is 8-bit.
-struct TextUnits
-{
+struct TextUnits {
     int width = 1;
     bool bigEndian = false;
     long start = 0;  // first unit after the mark
 };
 
-TextUnits DetectUnits(const unsigned char* t, long n)
-{
-    if (n >= 4 && t[0] == 0xFF && t[1] == 0xFE && t[2] == 0 && t[3] == 0)
-        return {4, false, 4};
-    if (n >= 4 && t[0] == 0 && t[1] == 0 && t[2] == 0xFE && t[3] == 0xFF)
-        return {4, true, 4};
-    if (n >= 2 && t[0] == 0xFF && t[1] == 0xFE)
-        return {2, false, 2};
-    if (n >= 2 && t[0] == 0xFE && t[1] == 0xFF)
-        return {2, true, 2};
+TextUnits DetectUnits(const unsigned char* t, long n) {
+    if (n >= 4 && t[0] == 0xFF && t[1] == 0xFE && t[2] == 0 && t[3] == 0) return {4, false, 4};
+    if (n >= 4 && t[0] == 0 && t[1] == 0 && t[2] == 0xFE && t[3] == 0xFF) return {4, true, 4};
+    if (n >= 2 && t[0] == 0xFF && t[1] == 0xFE) return {2, false, 2};
+    if (n >= 2 && t[0] == 0xFE && t[1] == 0xFF) return {2, true, 2};
     return {};
 }
 
-unsigned long UnitAt(const unsigned char* t, const TextUnits& u, long i)
-{
+unsigned long UnitAt(const unsigned char* t, const TextUnits& u, long i) {
     const unsigned char* p = t + u.start + i * u.width;
     unsigned long v = 0;
     for (int b = 0; b < u.width; ++b)
@@ -137,20 +110,16 @@ unsigned long UnitAt(const unsigned char* t, const TextUnits& u, long i)
 // is therefore ended (filled with zero units, where irrXML stops) at the first such comment,
 // as if the file had been cut there. Every "<!" is checked, also those irrXML would not reach
 // as a tag, which can only end a text early, never let a crash through.
-void EndTextBeforeShortComments(unsigned char* text, long size)
-{
+void EndTextBeforeShortComments(unsigned char* text, long size) {
     const TextUnits u = DetectUnits(text, size);
     const long units = (size - u.start) / u.width;
-    for (long i = 0; i + 1 < units; ++i)
-    {
-        if (UnitAt(text, u, i) != '<' || UnitAt(text, u, i + 1) != '!')
-            continue;
+    for (long i = 0; i + 1 < units; ++i) {
+        if (UnitAt(text, u, i) != '<' || UnitAt(text, u, i + 1) != '!') continue;
         if (i + 2 < units && UnitAt(text, u, i + 2) == '[')
             continue;  // read as CDATA, which stops at the end of the text
         long j = i + 2;
         int depth = 1;
-        while (depth > 0 && j < units)
-        {
+        while (depth > 0 && j < units) {
             const unsigned long c = UnitAt(text, u, j);
             if (c == '>')
                 --depth;
@@ -159,8 +128,7 @@ void EndTextBeforeShortComments(unsigned char* text, long size)
             ++j;
         }
         // An unclosed comment runs into the padding, whose '>' groups close it long enough.
-        if (depth == 0 && j - i < 7)
-        {
+        if (depth == 0 && j - i < 7) {
             std::fill(text + u.start + i * u.width, text + size, static_cast<unsigned char>(0));
             return;
         }
@@ -173,35 +141,31 @@ void EndTextBeforeShortComments(unsigned char* text, long size)
 
 CStorageStream::CStorageStream() = default;
 
-CStorageStream::CStorageStream(const char* name) { Open(name); }
+CStorageStream::CStorageStream(const char* name) {
+    Open(name);
+}
 
-CStorageStream::~CStorageStream() { Close(); }
-
-void CStorageStream::Open(const char* name)
-{
+CStorageStream::~CStorageStream() {
     Close();
-    if (!name)
-        return;
+}
+
+void CStorageStream::Open(const char* name) {
+    Close();
+    if (!name) return;
     // Most names have no '/' and are used as they are.
     const bool plain = std::strchr(name, '/') == nullptr;
     const std::string normalised = plain ? std::string() : NormaliseName(name);
     const char* lookup = plain ? name : normalised.c_str();
-    if (std::strstr(lookup, kNativeFileSystem) == nullptr)
-    {
-        if (OpenArchiveStream(lookup, &stream, &GetArchiveRoot(), 1) != S_OK)
-            return;
-        if (stream.Size() > static_cast<std::uint64_t>(INT_MAX))
-        {
+    if (std::strstr(lookup, kNativeFileSystem) == nullptr) {
+        if (OpenArchiveStream(lookup, &stream, &GetArchiveRoot(), 1) != S_OK) return;
+        if (stream.Size() > static_cast<std::uint64_t>(INT_MAX)) {
             stream.Release();
             return;
         }
-    }
-    else
-    {
+    } else {
         const std::string path = LooseFilePath(lookup);
         std::vector<unsigned char> bytes;
-        if (path.empty() || !ReadLooseFile(path, bytes))
-            return;
+        if (path.empty() || !ReadLooseFile(path, bytes)) return;
         stream = CCompoundStream::FromBytes(std::move(bytes));
     }
     size = static_cast<int>(stream.Size());
@@ -210,12 +174,9 @@ void CStorageStream::Open(const char* name)
     open = 1;
 }
 
-long CStorageStream::getSize() const
-{
-    if (!open)
-        return 0;
-    if (padding_ < 0)
-    {
+long CStorageStream::getSize() const {
+    if (!open) return 0;
+    if (padding_ < 0) {
         // Every '<' may open one more level of irrXML's comment scan, each needing a '>' to
         // close; the blanks end its attribute-name scan. The groups of four equal bytes read
         // the same as 8-bit, UTF-16 (either order) and UTF-32 text, and start 4-aligned.
@@ -228,73 +189,64 @@ long CStorageStream::getSize() const
     return static_cast<long>(size) + padding_;
 }
 
-int CStorageStream::read(void* buffer, int sizeToRead)
-{
-    if (!open || !buffer || sizeToRead <= 0)
-        return 0;
+int CStorageStream::read(void* buffer, int sizeToRead) {
+    if (!open || !buffer || sizeToRead <= 0) return 0;
     auto* out = static_cast<unsigned char*>(buffer);
     // Only a read asking for more than the file can be the XML reader's whole read.
     const bool wholeRead = position_ == 0 && sizeToRead > size && sizeToRead == getSize();
     int done = 0;
-    if (position_ < size)
-    {
+    if (position_ < size) {
         stream.Seek(position_, CompoundSeek::Set);
-        done = static_cast<int>(stream.Read(
-            out, static_cast<std::size_t>(std::min(sizeToRead, size - position_))));
+        done = static_cast<int>(
+            stream.Read(out, static_cast<std::size_t>(std::min(sizeToRead, size - position_))));
         position_ += done;
     }
-    if (wholeRead && done == size)
-    {
+    if (wholeRead && done == size) {
         EndTextBeforeShortComments(out, size);
         const long align = (4 - size % 4) % 4;
-        for (long j = 0; done < sizeToRead; ++j)
-        {
+        for (long j = 0; done < sizeToRead; ++j) {
             unsigned char byte = 0;
-            if (j >= align + 4)
-                byte = ((j - align - 4) % 8) < 4 ? ' ' : '>';
+            if (j >= align + 4) byte = ((j - align - 4) % 8) < 4 ? ' ' : '>';
             out[done++] = byte;
         }
     }
     return done;
 }
 
-int CStorageStream::Tell()
-{
-    if (!open)
-        return 0;
+int CStorageStream::Tell() {
+    if (!open) return 0;
     return position_;
 }
 
-void CStorageStream::Seek(int offset, int origin)
-{
-    if (!open)
-        return;
+void CStorageStream::Seek(int offset, int origin) {
+    if (!open) return;
     long long base = 0;
-    switch (origin)
-    {
-    case 0: base = 0; break;
-    case 1: base = Tell(); break;
-    case 2: base = size; break;
-    default: return;
+    switch (origin) {
+        case 0:
+            base = 0;
+            break;
+        case 1:
+            base = Tell();
+            break;
+        case 2:
+            base = size;
+            break;
+        default:
+            return;
     }
     const long long target = base + offset;
-    if (target < 0)
-        return;  // as a failed IStream seek: the position stays
+    if (target < 0) return;  // as a failed IStream seek: the position stays
     // Past the end the position stops at the end, so IsEof() holds and reads give nothing.
     position_ = static_cast<int>(std::min<long long>(target, size));
 }
 
-int CStorageStream::IsEof()
-{
-    if (!open)
-        return 1;
+int CStorageStream::IsEof() {
+    if (!open) return 1;
     return position_ >= size ? 1 : 0;
 }
 
-void CStorageStream::Close()
-{
-    if (open)
-    {
+void CStorageStream::Close() {
+    if (open) {
         stream.Commit();
         stream.Release();
     }
@@ -304,11 +256,9 @@ void CStorageStream::Close()
     padding_ = -1;
 }
 
-std::vector<unsigned char> CStorageStream::ReadAll()
-{
+std::vector<unsigned char> CStorageStream::ReadAll() {
     std::vector<unsigned char> bytes;
-    if (!open)
-        return bytes;
+    if (!open) return bytes;
     if (const auto* data = stream.Bytes())
         bytes.assign(data->begin(), data->begin() + std::min<std::size_t>(data->size(), size));
     position_ = size;
@@ -317,15 +267,12 @@ std::vector<unsigned char> CStorageStream::ReadAll()
 
 // ---- whole-file text streams --------------------------------------------------------------
 
-HRESULT ReadArchiveFile(const char* name, std::vector<unsigned char>& bytes)
-{
+HRESULT ReadArchiveFile(const char* name, std::vector<unsigned char>& bytes) {
     bytes.clear();
     CCompoundStream stream;
     const HRESULT hr = OpenArchiveStream(name, &stream, &GetArchiveRoot(), 1);
-    if (hr != S_OK)
-        return hr;
-    if (const auto* data = stream.Bytes())
-        bytes = *data;
+    if (hr != S_OK) return hr;
+    if (const auto* data = stream.Bytes()) bytes = *data;
     stream.Commit();
     stream.Release();
     return S_OK;
@@ -333,15 +280,15 @@ HRESULT ReadArchiveFile(const char* name, std::vector<unsigned char>& bytes)
 
 CStrStream::CStrStream() = default;
 
-CStrStream::CStrStream(const char* name) { Open(name); }
+CStrStream::CStrStream(const char* name) {
+    Open(name);
+}
 
-HRESULT CStrStream::Open(const char* name)
-{
+HRESULT CStrStream::Open(const char* name) {
     std::vector<unsigned char> bytes;
     const HRESULT hr = ReadArchiveFile(name, bytes);
     clear();
-    if (hr != S_OK)
-    {
+    if (hr != S_OK) {
         opened = 0;
         str(std::string());
         return hr;
@@ -354,15 +301,15 @@ HRESULT CStrStream::Open(const char* name)
 
 CWStrStream::CWStrStream() = default;
 
-CWStrStream::CWStrStream(const char* name) { Open(name); }
+CWStrStream::CWStrStream(const char* name) {
+    Open(name);
+}
 
-HRESULT CWStrStream::Open(const char* name)
-{
+HRESULT CWStrStream::Open(const char* name) {
     std::vector<unsigned char> bytes;
     const HRESULT hr = ReadArchiveFile(name, bytes);
     clear();
-    if (hr != S_OK)
-    {
+    if (hr != S_OK) {
         opened = 0;
         str(std::wstring());
         return hr;
@@ -370,8 +317,7 @@ HRESULT CWStrStream::Open(const char* name)
     opened = 1;
     std::wstring text = Utf16LeBytesToWide(bytes.data(), bytes.size());
     const auto zero = text.find(L'\0');
-    if (zero != std::wstring::npos)
-        text.resize(zero);
+    if (zero != std::wstring::npos) text.resize(zero);
     str(text);
     return S_OK;
 }

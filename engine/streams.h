@@ -14,8 +14,7 @@
 #include "platform/compound_file.h"
 
 /// Base of the byte streams: the XML reader's read callback plus seeking.
-class CBaseStream : public irr::io::IFileReadCallBack
-{
+class CBaseStream : public irr::io::IFileReadCallBack {
 public:
     ~CBaseStream() override = default;
     /// Reads up to `size` bytes from the current position; returns the count (0 when closed).
@@ -44,8 +43,7 @@ public:
 /// '>' long enough to end every such loop in any of the text formats the reader accepts. Any
 /// other read stops at the file's end. Byte consumers use FileSize() (the `size` field) or
 /// ReadAll(); Tell(), Seek() and IsEof() work on the file's own size.
-class CStorageStream : public CBaseStream
-{
+class CStorageStream : public CBaseStream {
 public:
     CStorageStream();
     explicit CStorageStream(const char* name);
@@ -83,8 +81,7 @@ private:
 };
 
 /// A whole archive file as 8-bit text; read with the standard stream operations.
-class CStrStream : public std::istringstream
-{
+class CStrStream : public std::istringstream {
 public:
     CStrStream();
     explicit CStrStream(const char* name);
@@ -100,8 +97,7 @@ public:
 
 /// A whole archive file as UTF-16LE text, one unit to one wchar_t: a trailing odd byte is
 /// dropped, the text ends at the first zero unit, a byte-order mark stays as U+FEFF.
-class CWStrStream : public std::wistringstream
-{
+class CWStrStream : public std::wistringstream {
 public:
     CWStrStream();
     explicit CWStrStream(const char* name);

@@ -17,23 +17,12 @@
 
 #include <cstdio>
 
-namespace irr
-{
-namespace io
-{
+namespace irr {
+namespace io {
 
-enum ETEXT_FORMAT
-{
-    ETF_ASCII,
-    ETF_UTF8,
-    ETF_UTF16_BE,
-    ETF_UTF16_LE,
-    ETF_UTF32_BE,
-    ETF_UTF32_LE
-};
+enum ETEXT_FORMAT { ETF_ASCII, ETF_UTF8, ETF_UTF16_BE, ETF_UTF16_LE, ETF_UTF32_BE, ETF_UTF32_LE };
 
-enum EXML_NODE
-{
+enum EXML_NODE {
     EXN_NONE,
     EXN_ELEMENT,
     EXN_ELEMENT_END,
@@ -44,8 +33,7 @@ enum EXML_NODE
 };
 
 /// Where the reader takes its bytes from.
-class IFileReadCallBack
-{
+class IFileReadCallBack {
 public:
     virtual ~IFileReadCallBack() {}
     /// Reads up to sizeToRead bytes; returns how many were read.
@@ -54,13 +42,10 @@ public:
     virtual long getSize() const = 0;
 };
 
-class IXMLBase
-{
-};
+class IXMLBase {};
 
 template <class char_type, class super_class>
-class IIrrXMLReader : public super_class
-{
+class IIrrXMLReader : public super_class {
 public:
     virtual ~IIrrXMLReader() {}
     virtual bool read() = 0;

@@ -51,14 +51,12 @@ std::string NarrowWString(const std::wstring& text);
 // ---- UTF-16 units ----------------------------------------------------------------------------
 
 /// Little-endian 16-bit unit at `bytes` (two bytes are read).
-inline std::uint16_t ReadUtf16LeUnit(const unsigned char* bytes)
-{
+inline std::uint16_t ReadUtf16LeUnit(const unsigned char* bytes) {
     return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
 }
 
 /// Writes `unit` little-endian into two bytes at `bytes`.
-inline void WriteUtf16LeUnit(unsigned char* bytes, std::uint16_t unit)
-{
+inline void WriteUtf16LeUnit(unsigned char* bytes, std::uint16_t unit) {
     bytes[0] = static_cast<unsigned char>(unit & 0xFF);
     bytes[1] = static_cast<unsigned char>(unit >> 8);
 }
@@ -91,7 +89,9 @@ std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view units);
 
 /// ASCII upper case of one unit or character ('a'..'z' only); anything else unchanged.
-inline int ToUpperAscii(int c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
+inline int ToUpperAscii(int c) {
+    return (c >= 'a' && c <= 'z') ? c - 32 : c;
+}
 
 /// True when the two unit strings are equal with ASCII letters compared without case.
 bool EqualsIgnoreAsciiCase(std::u16string_view a, std::u16string_view b);

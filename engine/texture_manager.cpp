@@ -30,7 +30,9 @@ CTextureManager::~CTextureManager() {
     for (auto& entry : cache_) device->ReleaseTexture(entry.second.texture);
 }
 
-CGraphicsDevice* CTextureManager::Device() const { return device_ ? device_ : GetGraphicsDevice(); }
+CGraphicsDevice* CTextureManager::Device() const {
+    return device_ ? device_ : GetGraphicsDevice();
+}
 
 TextureRecord* CTextureManager::GetTexture(const std::string& name, int mipFlag, int scaleFlag) {
     auto it = cache_.find(name);
@@ -86,8 +88,8 @@ int CTextureManager::LoadTexture(const std::string& name, TextureRecord* record,
     if (hasCompanion) CombineAlphaMask(&picture, companion);
     CGraphicsDevice* device = Device();
     if (!device) return 0;
-    CDeviceTexture* texture =
-        device->CreateTexture(picture.width, picture.height, picture.rgba.data(), record->mipFlag ? 3 : 1);
+    CDeviceTexture* texture = device->CreateTexture(picture.width, picture.height,
+                                                    picture.rgba.data(), record->mipFlag ? 3 : 1);
     if (!texture) return 0;
     record->texture = texture;
     record->alphaCompanion = nullptr;
@@ -138,4 +140,6 @@ CTextureManager* GetTextureManager() {
     return manager;
 }
 
-void SetTextureManager(CTextureManager* manager) { g_override = manager; }
+void SetTextureManager(CTextureManager* manager) {
+    g_override = manager;
+}

@@ -16,17 +16,17 @@ struct DecodedImage;
 
 /// The description of one texture, copied freely by its users.
 struct TextureRecord {
-    int imageWidth = 0;     // the picture's size as stored in its file
+    int imageWidth = 0;  // the picture's size as stored in its file
     int imageHeight = 0;
-    int textureWidth = 0;   // the size texture coordinates refer to (textures are never padded)
+    int textureWidth = 0;  // the size texture coordinates refer to (textures are never padded)
     int textureHeight = 0;
     CDeviceTexture* texture = nullptr;
     CDeviceTexture* alphaCompanion = nullptr;  // always null once loaded: companions are merged
                                                // into the picture before its texture is made
-    int mipFlag = 0;        // nonzero asks for three mip levels
-    int scaleFlag = 0;      // nonzero asks for the picture to fill its texture
-    int references = 0;     // holders of a cached texture
-    uint32_t serial = 0;    // which load made the texture: a stale copy never matches a newer one
+    int mipFlag = 0;                           // nonzero asks for three mip levels
+    int scaleFlag = 0;                         // nonzero asks for the picture to fill its texture
+    int references = 0;                        // holders of a cached texture
+    uint32_t serial = 0;  // which load made the texture: a stale copy never matches a newer one
 };
 
 /// Reads a file's bytes by its archive name (false when it does not exist).
@@ -66,8 +66,8 @@ private:
 };
 
 /// Copies the companion's blue channel (the first byte of the original's B, G, R, A texels)
-/// into the picture's alpha, texel by texel in row-major order, over the smaller of the two texel counts
-/// (a smaller companion is never read past its end).
+/// into the picture's alpha, texel by texel in row-major order, over the smaller of the two texel
+/// counts (a smaller companion is never read past its end).
 void CombineAlphaMask(DecodedImage* picture, const DecodedImage& companion);
 
 /// The one texture manager, created on first use and never destroyed.

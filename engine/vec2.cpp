@@ -2,7 +2,9 @@
 
 #include <cmath>
 
-float Vec2Length(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+float Vec2Length(Vec2 v) {
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
 
 Vec2 Vec2Normalize(Vec2 v) {
     const float len = Vec2Length(v);

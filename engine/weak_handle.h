@@ -61,7 +61,9 @@ public:
     explicit operator bool() const { return Get() != nullptr; }
 
     /// True when both handles read as the same object (two dead handles compare equal).
-    friend bool operator==(const CWeakHandle& a, const CWeakHandle& b) { return a.Get() == b.Get(); }
+    friend bool operator==(const CWeakHandle& a, const CWeakHandle& b) {
+        return a.Get() == b.Get();
+    }
     friend bool operator==(const CWeakHandle& a, const T* b) { return a.Get() == b; }
 
 private:

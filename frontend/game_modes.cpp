@@ -8,7 +8,8 @@
 #include "particles/editor_particle_mode.h"
 #include "player/player_profile.h"
 
-void CreateGameModes(CScene* scene, CGraphicsDevice* device, std::array<CBaseMode*, ModeCount>& modes) {
+void CreateGameModes(CScene* scene, CGraphicsDevice* device,
+                     std::array<CBaseMode*, ModeCount>& modes) {
     modes[ModeSplash] = new CSplashMode(scene, device);
     modes[ModeMenu] = new CMenuMode(scene, device);
     modes[ModeMap] = new CMapMode(scene, device);

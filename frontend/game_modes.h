@@ -5,4 +5,5 @@
 
 /// Makes the modes in the order splash, menu, map, level, particle editor, each stored at its
 /// ModeIndex (the application's ModeFactory).
-void CreateGameModes(CScene* scene, CGraphicsDevice* device, std::array<CBaseMode*, ModeCount>& modes);
+void CreateGameModes(CScene* scene, CGraphicsDevice* device,
+                     std::array<CBaseMode*, ModeCount>& modes);

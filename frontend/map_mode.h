@@ -9,5 +9,4 @@ public:
     ~CMapMode() override;
     int Update(FrameInput* input) override;
     int Enter() override;
-
 };

@@ -12,5 +12,4 @@ public:
     int Update(FrameInput* input) override;
     int Enter() override;
     int OnCloseRequest() override;
-
 };

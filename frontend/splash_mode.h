@@ -11,5 +11,4 @@ public:
     ~CSplashMode() override;
     int Update(FrameInput* input) override;
     int Enter() override;
-
 };

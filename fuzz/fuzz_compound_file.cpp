@@ -8,30 +8,20 @@
 #include "engine/archive.h"
 #include "platform/compound_file.h"
 
-namespace
-{
+namespace {
 
-void Walk(const CCompoundStorage& storage, int depth)
-{
-    if (depth > 300)
-        return;
-    for (const auto& element : storage.Enumerate(2000))
-    {
-        if (element.type == CompoundElementType::Storage)
-        {
+void Walk(const CCompoundStorage& storage, int depth) {
+    if (depth > 300) return;
+    for (const auto& element : storage.Enumerate(2000)) {
+        if (element.type == CompoundElementType::Storage) {
             CCompoundStorage sub;
             if (storage.OpenStorage(element.name, CompoundMode::Read, sub) == S_OK)
                 Walk(sub, depth + 1);
-        }
-        else
-        {
+        } else {
             CCompoundStream stream;
-            if (storage.OpenStream(element.name, CompoundMode::Read, stream) != S_OK)
-                continue;
+            if (storage.OpenStream(element.name, CompoundMode::Read, stream) != S_OK) continue;
             unsigned char buffer[4096];
-            while (stream.Read(buffer, sizeof(buffer)) > 0)
-            {
-            }
+            while (stream.Read(buffer, sizeof(buffer)) > 0) {}
             stream.Seek(-1, CompoundSeek::End);
             stream.Read(buffer, 2);
         }
@@ -40,20 +30,16 @@ void Walk(const CCompoundStorage& storage, int depth)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     CCompoundFile file;
-    if (file.OpenMemory(data, size) != S_OK)
-        return 0;
+    if (file.OpenMemory(data, size) != S_OK) return 0;
     Walk(file.Root(), 0);
     CArchiveNode node;
     BuildArchiveTree(file.Root(), &node);
     std::vector<unsigned char> bytes;
-    if (CCompoundFile::Serialize(file.Root(), bytes) == S_OK)
-    {
+    if (CCompoundFile::Serialize(file.Root(), bytes) == S_OK) {
         CCompoundFile again;
-        if (again.OpenMemory(bytes.data(), bytes.size()) == S_OK)
-            Walk(again.Root(), 0);
+        if (again.OpenMemory(bytes.data(), bytes.size()) == S_OK) Walk(again.Root(), 0);
     }
     return 0;
 }

@@ -31,8 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     sounds.SetFileSource(files);
     sounds.Init(nullptr);
-    for (int i = 0; i < 10000 && sounds.LoadSoundList() >= 0; ++i) {
-    }
+    for (int i = 0; i < 10000 && sounds.LoadSoundList() >= 0; ++i) {}
 
     if (size < (1u << 16)) {
         DecodedImage image;

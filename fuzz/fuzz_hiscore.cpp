@@ -8,13 +8,13 @@
 #include "player/hi_score_storage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  HiScoreRecord record;
-  const bool whole = DecodeHiScoreRecord(data, size, record);
-  if (whole != (size >= kHiScoreRecordSize)) __builtin_trap();
+    HiScoreRecord record;
+    const bool whole = DecodeHiScoreRecord(data, size, record);
+    if (whole != (size >= kHiScoreRecordSize)) __builtin_trap();
 
-  CCompoundFile file;
-  if (!Succeeded(file.OpenMemory(data, size))) return 0;
-  const auto records = ReadHighScoresFrom(file.Root());
-  if (records.size() > kMaxHiScoreElements) __builtin_trap();
-  return 0;
+    CCompoundFile file;
+    if (!Succeeded(file.OpenMemory(data, size))) return 0;
+    const auto records = ReadHighScoresFrom(file.Root());
+    if (records.size() > kMaxHiScoreElements) __builtin_trap();
+    return 0;
 }

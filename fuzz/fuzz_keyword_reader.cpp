@@ -8,38 +8,30 @@
 #include "engine/keyword_reader.h"
 #include "engine/text_codec.h"
 
-namespace
-{
+namespace {
 
-std::size_t CountValues(const KeywordNode& node)
-{
+std::size_t CountValues(const KeywordNode& node) {
     std::size_t n = node.values.size();
-    for (const auto& v : node.values)
-    {
-        if (v.type == 0)
-            n += CountValues(v.Child());
+    for (const auto& v : node.values) {
+        if (v.type == 0) n += CountValues(v.Child());
     }
     return n;
 }
 
 template <class Reader>
-void ReadToEnd(Reader& reader, std::size_t size)
-{
+void ReadToEnd(Reader& reader, std::size_t size) {
     // Every record consumes at least one character, so more nodes than characters means a loop.
-    for (std::size_t i = 0; i <= size + 1; ++i)
-    {
+    for (std::size_t i = 0; i <= size + 1; ++i) {
         const KeywordNode node = reader.ReadNode();
         (void)CountValues(node);
-        if (node.endOfFile)
-            return;
+        if (node.endOfFile) return;
     }
     std::abort();
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     CKeywordReader narrow(KeywordSource::Text, text);
     ReadToEnd(narrow, size);

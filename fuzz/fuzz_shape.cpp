@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (std::isnan(param)) __builtin_trap();
             if (param < 0.0f || param > static_cast<float>(path.Count())) __builtin_trap();
         }
-        for (float t : {0.0f, 0.5f, static_cast<float>(path.Count()), 1e9f, -3.0f, NAN}) (void)path.PointAtParam(t);
+        for (float t : {0.0f, 0.5f, static_cast<float>(path.Count()), 1e9f, -3.0f, NAN})
+            (void)path.PointAtParam(t);
     }
     return 0;
 }

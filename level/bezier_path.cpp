@@ -90,12 +90,14 @@ uint32_t CBezierPath::SampleAt(float distance) const {
 }
 
 Vec2 CBezierPath::PointAt(float distance) const {
-    if (arcIndex.empty() || !(distance >= 0.0f && distance <= totalLength)) return Vec2{kOffPath, kOffPath};
+    if (arcIndex.empty() || !(distance >= 0.0f && distance <= totalLength))
+        return Vec2{kOffPath, kOffPath};
     return points[SampleAt(distance)];
 }
 
 Vec2 CBezierPath::TangentAt(float distance) const {
-    if (arcIndex.empty() || !(distance >= 0.0f && distance <= totalLength)) return Vec2{kOffPath, kOffPath};
+    if (arcIndex.empty() || !(distance >= 0.0f && distance <= totalLength))
+        return Vec2{kOffPath, kOffPath};
     return diffs[SampleAt(distance)];
 }
 
@@ -126,10 +128,21 @@ Vec2 CBezierPath::PointAtParam(float t) const {
 
 namespace {
 
-float B0(float t) { const float u = 1.0f - t; return u * u * u; }
-float B1(float t) { const float u = 1.0f - t; return 3.0f * t * u * u; }
-float B2(float t) { const float u = 1.0f - t; return 3.0f * t * t * u; }
-float B3(float t) { return t * t * t; }
+float B0(float t) {
+    const float u = 1.0f - t;
+    return u * u * u;
+}
+float B1(float t) {
+    const float u = 1.0f - t;
+    return 3.0f * t * u * u;
+}
+float B2(float t) {
+    const float u = 1.0f - t;
+    return 3.0f * t * t * u;
+}
+float B3(float t) {
+    return t * t * t;
+}
 
 }  // namespace
 

@@ -34,7 +34,9 @@ int CFish::InitWithLines(const FishSchoolDesc& d, std::vector<std::vector<PathSe
     fish.resize(static_cast<size_t>(count));
     for (FishState& f : fish) {
         f.path = paths[static_cast<size_t>(RandomNext()) % paths.size()].get();
-        f.distance = desc.randomStart ? static_cast<float>(RandomNext()) / 32767.0f * f.path->TotalLength() : 0.0f;
+        f.distance = desc.randomStart
+                         ? static_cast<float>(RandomNext()) / 32767.0f * f.path->TotalLength()
+                         : 0.0f;
         f.speed = RandomInRange(desc.speed);
         f.scale = RandomInRange(desc.scale);
         f.type = desc.type;
@@ -43,7 +45,8 @@ int CFish::InitWithLines(const FishSchoolDesc& d, std::vector<std::vector<PathSe
         f.segment = static_cast<int>(f.path->ParamAt(f.distance));
         f.position = Vec2{};
         if (desc.particleFile != kNoFishTrail && scene) {
-            auto* trail = dynamic_cast<CParticleSystem*>(scene->CreateObject(layer, TypeParticleSystem, 0));
+            auto* trail =
+                dynamic_cast<CParticleSystem*>(scene->CreateObject(layer, TypeParticleSystem, 0));
             if (trail) {
                 trail->LoadFile(0.0f, 0.0f, desc.particleFile);
                 trail->Start(1);
@@ -107,7 +110,8 @@ int CFish::Draw() {
         const float turn = f.type == 1 ? 0.0f : std::atan2(t.y, -t.x);
         const float a = (t.x > 0.0f && f.type == 0) ? -f.scale : f.scale;
         const float b = (t.x > 0.0f && f.type == 1) ? -f.scale : f.scale;
-        Matrix4 world = MatrixMultiply(own, MatrixScaling(b / 100.0f, a / 100.0f, f.scale / 100.0f));
+        Matrix4 world =
+            MatrixMultiply(own, MatrixScaling(b / 100.0f, a / 100.0f, f.scale / 100.0f));
         world = MatrixMultiply(world, MatrixRotationZ(turn));
         world = MatrixMultiply(world, MatrixTranslation(f.position.x, -f.position.y, 0.0f));
         d->SetTransform(TransformKind::World, world);

@@ -20,12 +20,12 @@ struct FishSchoolDesc {
     std::string texture;       ///< picture: a vertical sheet of frames
     std::string particleFile;  ///< trail of each fish; "Levels\0" means none
     FloatRange count;
-    FloatRange frequence;      ///< kept; no effect
+    FloatRange frequence;  ///< kept; no effect
     FloatRange speed;
-    FloatRange scale;          ///< percent
-    float width = 0.0f;        ///< frame size
+    FloatRange scale;    ///< percent
+    float width = 0.0f;  ///< frame size
     float height = 0.0f;
-    int type = 0;              ///< 0 turn along the path, 1 never turn, other: turn, never mirror
+    int type = 0;  ///< 0 turn along the path, 1 never turn, other: turn, never mirror
     int randomStart = 0;
 };
 
@@ -40,8 +40,8 @@ struct FishState {
     float distance = 0.0f;  ///< along the path
     CBezierPath* path = nullptr;
     CWeakHandle<CParticleSystem> trail;  ///< the trail may end itself: held weakly
-    int segment = 0;        ///< highest segment whose pause has been taken
-    float pause = 0.0f;     ///< object seconds still to wait
+    int segment = 0;                     ///< highest segment whose pause has been taken
+    float pause = 0.0f;                  ///< object seconds still to wait
     int type = 0;
 };
 

@@ -71,19 +71,23 @@ struct Loader {
             if (!XmlText(reader, "opacity").empty()) opacity = XmlFloat(reader, "opacity");
             Vec2 size, coord;
             ReadXmlChildren(reader, [&] {
-                if (XmlNameIs(reader, "size")) size = ReadXmlPoint(reader);
-                else if (XmlNameIs(reader, "coord")) coord = ReadXmlPoint(reader);
+                if (XmlNameIs(reader, "size"))
+                    size = ReadXmlPoint(reader);
+                else if (XmlNameIs(reader, "coord"))
+                    coord = ReadXmlPoint(reader);
                 // "dir" is accepted and has no effect.
             });
             if (!ok) return;
             if (auto* part = Make<CBackGroundPart>(layer, TypeBackGroundPart)) {
                 part->scaleFlag = 1;
-                part->Init(BackgroundPartDesc{"Graphics\\" + back, coord.x, coord.y, size.x, size.y, 0.99f});
+                part->Init(BackgroundPartDesc{"Graphics\\" + back, coord.x, coord.y, size.x, size.y,
+                                              0.99f});
             }
             if (water != "0") {
                 if (auto* w = Make<CWater>(static_cast<long long>(layer) + 1, TypeWater)) {
                     w->scaleFlag = 1;
-                    w->Init(BackgroundPartDesc{"Graphics\\" + water, coord.x, coord.y, size.x, size.y, opacity});
+                    w->Init(BackgroundPartDesc{"Graphics\\" + water, coord.x, coord.y, size.x,
+                                               size.y, opacity});
                 }
             }
         });
@@ -109,27 +113,34 @@ struct Loader {
             if (!ok) return;
             const Vec2 topLeft = hasCoord ? Vec2{coord.x - 10.0f, coord.y - 10.0f} : Vec2{};
             if (auto* f = Make<CFlash>(layer, TypeFlash))
-                f->Init(FlashDesc{"Graphics\\" + image, topLeft.x, topLeft.y, size.x, size.y, onTime, offTime});
+                f->Init(FlashDesc{"Graphics\\" + image, topLeft.x, topLeft.y, size.x, size.y,
+                                  onTime, offTime});
         });
     }
 
     void Fish() {
         ReadXmlChildren(reader, [&] {
             std::string ase, texture, ps;
-            const bool ok = Required("aseFileName", &ase) && Required("textureFileName", &texture) &&
-                            Required("psFileName", &ps);
+            const bool ok = Required("aseFileName", &ase) &&
+                            Required("textureFileName", &texture) && Required("psFileName", &ps);
             FishSchoolDesc desc;
             desc.type = XmlInt(reader, "type");
             const std::string rand = XmlText(reader, "rand");
-            desc.randomStart = rand.empty() ? 0 : static_cast<int>(std::strtol(rand.c_str(), nullptr, 10));
+            desc.randomStart =
+                rand.empty() ? 0 : static_cast<int>(std::strtol(rand.c_str(), nullptr, 10));
             const int layer = XmlInt(reader, "layer");
             Vec2 size;
             ReadXmlChildren(reader, [&] {
-                if (XmlNameIs(reader, "scale")) desc.scale = ReadXmlRange(reader);
-                else if (XmlNameIs(reader, "size")) size = ReadXmlPoint(reader);
-                else if (XmlNameIs(reader, "count")) desc.count = ReadXmlRange(reader);
-                else if (XmlNameIs(reader, "speed")) desc.speed = ReadXmlRange(reader);
-                else if (XmlNameIs(reader, "frequence")) desc.frequence = ReadXmlRange(reader);
+                if (XmlNameIs(reader, "scale"))
+                    desc.scale = ReadXmlRange(reader);
+                else if (XmlNameIs(reader, "size"))
+                    size = ReadXmlPoint(reader);
+                else if (XmlNameIs(reader, "count"))
+                    desc.count = ReadXmlRange(reader);
+                else if (XmlNameIs(reader, "speed"))
+                    desc.speed = ReadXmlRange(reader);
+                else if (XmlNameIs(reader, "frequence"))
+                    desc.frequence = ReadXmlRange(reader);
             });
             if (!ok) return;
             desc.aseFile = "Levels\\" + ase;
@@ -153,7 +164,8 @@ std::string LevelElementFileName(const std::string& backgroundPicture) {
     return "Levels\\" + base + ".lef";
 }
 
-int LoadLevelElements(CScene* scene, const std::string& fileName, std::vector<CWeakHandle<CGameObject>>* sceneryList) {
+int LoadLevelElements(CScene* scene, const std::string& fileName,
+                      std::vector<CWeakHandle<CGameObject>>* sceneryList) {
     if (!scene) return 0;
     CStorageStream stream(fileName.c_str());
     if (!stream.IsOpen()) return 0;
@@ -162,13 +174,19 @@ int LoadLevelElements(CScene* scene, const std::string& fileName, std::vector<CW
     Loader loader{scene, sceneryList, reader};
     while (reader->read()) {
         if (reader->getNodeType() != irr::io::EXN_ELEMENT) continue;
-        if (XmlNameIs(reader, "ParticleSystems")) loader.ParticleSystems();
-        else if (XmlNameIs(reader, "Back")) loader.Back();
-        else if (XmlNameIs(reader, "fish")) loader.Fish();
-        else if (XmlNameIs(reader, "Flash")) loader.Flash();
+        if (XmlNameIs(reader, "ParticleSystems"))
+            loader.ParticleSystems();
+        else if (XmlNameIs(reader, "Back"))
+            loader.Back();
+        else if (XmlNameIs(reader, "fish"))
+            loader.Fish();
+        else if (XmlNameIs(reader, "Flash"))
+            loader.Flash();
     }
     delete reader;
     return loader.created;
 }
 
-void CBaseMode::LoadLevelElements(const std::string& fileName) { ::LoadLevelElements(scene, fileName, &sceneryList); }
+void CBaseMode::LoadLevelElements(const std::string& fileName) {
+    ::LoadLevelElements(scene, fileName, &sceneryList);
+}

@@ -23,4 +23,5 @@ std::string LevelElementFileName(const std::string& backgroundPicture);
 /// sceneryList (held weakly: an effect may end itself). A missing file gives no scenery.
 /// Items without their required text attributes are skipped; layers are clamped to the
 /// scene's 35. Returns the number of objects created.
-int LoadLevelElements(CScene* scene, const std::string& fileName, std::vector<CWeakHandle<CGameObject>>* sceneryList);
+int LoadLevelElements(CScene* scene, const std::string& fileName,
+                      std::vector<CWeakHandle<CGameObject>>* sceneryList);

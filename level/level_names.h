@@ -7,9 +7,9 @@
 
 /// The two intro texts of one scene: the lines before the "|" line and those after it.
 struct LevelNameEntry {
-  std::array<std::wstring, 2> texts;
+    std::array<std::wstring, 2> texts;
 
-  bool operator==(const LevelNameEntry&) const = default;
+    bool operator==(const LevelNameEntry&) const = default;
 };
 
 /// Splits the level-name text into entries. Lines end at a line feed (a carriage return before

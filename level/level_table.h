@@ -23,70 +23,71 @@ const std::string& SceneName(int scene);
 
 /// One level.
 struct LevelRecord {
-  std::string backgroundImage;  ///< "Graphics\" + scene name + ".jpg"
-  std::vector<std::vector<PathSegment>> pathSegments;  ///< one per shape line; filled when the level starts
-  std::array<DifficultyParams, kDifficultyCount> difficulties;  ///< by Difficulty
-  bool isSnakeLevel = false;  ///< kind Snake
-  LevelKey key;               ///< as the gameplay file wrote it, with its kind
-  std::vector<KeywordNode> shapes;  ///< SHAPEOBJECT records of the level's shape file
-  int scene = 0;                    ///< 1..36; 0 names no scene
+    std::string backgroundImage;  ///< "Graphics\" + scene name + ".jpg"
+    std::vector<std::vector<PathSegment>>
+        pathSegments;  ///< one per shape line; filled when the level starts
+    std::array<DifficultyParams, kDifficultyCount> difficulties;  ///< by Difficulty
+    bool isSnakeLevel = false;                                    ///< kind Snake
+    LevelKey key;                     ///< as the gameplay file wrote it, with its kind
+    std::vector<KeywordNode> shapes;  ///< SHAPEOBJECT records of the level's shape file
+    int scene = 0;                    ///< 1..36; 0 names no scene
 
-  /// Replaces pathSegments with the conversion of every shape, one list per shape line. The
-  /// lists are rebuilt rather than appended to, so a level entered twice (or rebuilt after a
-  /// lost life without a Leave) keeps one copy of its paths.
-  void ConvertShapes();
+    /// Replaces pathSegments with the conversion of every shape, one list per shape line. The
+    /// lists are rebuilt rather than appended to, so a level entered twice (or rebuilt after a
+    /// lost life without a Leave) keeps one copy of its paths.
+    void ConvertShapes();
 
-  /// The block of the live profile's difficulty (a difficulty outside 0..2 reads as EASY).
-  DifficultyParams& GetDifficultyParams();
-  const DifficultyParams& GetDifficultyParams() const;
+    /// The block of the live profile's difficulty (a difficulty outside 0..2 reads as EASY).
+    DifficultyParams& GetDifficultyParams();
+    const DifficultyParams& GetDifficultyParams() const;
 };
 
 /// Ball-code strings of a special level's chain waves, its reward coins and the sum of the
 /// strings' lengths.
 struct BossChain {
-  std::vector<std::string> chains;
-  int moneta = 0;
-  int totalLength = 0;
+    std::vector<std::string> chains;
+    int moneta = 0;
+    int totalLength = 0;
 };
 
 class CLevelTable {
 public:
-  std::map<LevelKey, LevelRecord> levels;
-  std::map<LevelKey, int> levelOrder;  ///< 0-based line of the level in the file's level list
-  std::vector<LevelNameEntry> levelNames;  ///< entry i belongs to scene i + 1
-  std::vector<LevelKey> levelList;  ///< the game's level order (stable by world * 10 + level)
-  std::map<LevelKey, BossChain> bossChains;
-  LevelKey startLevel{1, 1, 0};
-  LevelKey resolvedStartLevel{1, 1, 0};
+    std::map<LevelKey, LevelRecord> levels;
+    std::map<LevelKey, int> levelOrder;      ///< 0-based line of the level in the file's level list
+    std::vector<LevelNameEntry> levelNames;  ///< entry i belongs to scene i + 1
+    std::vector<LevelKey> levelList;  ///< the game's level order (stable by world * 10 + level)
+    std::map<LevelKey, BossChain> bossChains;
+    LevelKey startLevel{1, 1, 0};
+    LevelKey resolvedStartLevel{1, 1, 0};
 
-  /// Reads the gameplay file of the archive (a missing file changes nothing).
-  void LoadGameplay(const std::string& fileName);
-  /// Reads gameplay records from an open reader until its end: each record is applied in file
-  /// order, then the start level is resolved and the level list sorted.
-  void LoadGameplay(CKeywordReader& reader);
-  /// Applies one top-level record of the gameplay file (START_LEVEL, FON_LEVEL, a parameter
-  /// key or BOSS_CHAIN; any other is skipped).
-  void ApplyGameplayRecord(const KeywordNode& record);
-  /// End of the gameplay file: resolves the start level and sorts the level list.
-  void FinishGameplay();
+    /// Reads the gameplay file of the archive (a missing file changes nothing).
+    void LoadGameplay(const std::string& fileName);
+    /// Reads gameplay records from an open reader until its end: each record is applied in file
+    /// order, then the start level is resolved and the level list sorted.
+    void LoadGameplay(CKeywordReader& reader);
+    /// Applies one top-level record of the gameplay file (START_LEVEL, FON_LEVEL, a parameter
+    /// key or BOSS_CHAIN; any other is skipped).
+    void ApplyGameplayRecord(const KeywordNode& record);
+    /// End of the gameplay file: resolves the start level and sorts the level list.
+    void FinishGameplay();
 
-  /// Reads the UTF-16 level-name file of the archive into levelNames.
-  void LoadLevelNames(const std::string& fileName);
+    /// Reads the UTF-16 level-name file of the archive into levelNames.
+    void LoadLevelNames(const std::string& fileName);
 
-  /// Replaces the record's shapes with the SHAPEOBJECT records of "Levels\" + its scene's
-  /// name + ".ase" whose names do not contain "Mask" (a missing record is added as default).
-  void LoadLevelShapes(LevelKey key);
+    /// Replaces the record's shapes with the SHAPEOBJECT records of "Levels\" + its scene's
+    /// name + ".ase" whose names do not contain "Mask" (a missing record is added as default).
+    void LoadLevelShapes(LevelKey key);
 
-  /// The record of key; a key the table lacks adds a default record with that key.
-  LevelRecord& Record(const LevelKey& key);
+    /// The record of key; a key the table lacks adds a default record with that key.
+    LevelRecord& Record(const LevelKey& key);
 
-  /// The level after `key` (found by world and level) in levelList, kind included; none after
-  /// the last entry. A key the list does not hold is followed by the first listed level that
-  /// comes after it in world * 10 + level order.
-  std::optional<LevelKey> NextLevel(const LevelKey& key) const;
+    /// The level after `key` (found by world and level) in levelList, kind included; none after
+    /// the last entry. A key the list does not hold is followed by the first listed level that
+    /// comes after it in world * 10 + level order.
+    std::optional<LevelKey> NextLevel(const LevelKey& key) const;
 
-  /// levelOrder of key; a key it lacks reads as 0 and is added with 0.
-  int LevelOrder(const LevelKey& key);
+    /// levelOrder of key; a key it lacks reads as 0 and is added with 0.
+    int LevelOrder(const LevelKey& key);
 };
 
 /// The SHAPEOBJECT records of a shape file whose names (the first value of the block's first

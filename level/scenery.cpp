@@ -12,7 +12,9 @@ void WrapStage0(CGraphicsDevice* d) {
     d->SetStageState(0, StageState::AddressV, AddressWrap);
 }
 
-CGraphicsDevice* DeviceOf(CDrawedObject* o) { return o->device ? o->device : GetGraphicsDevice(); }
+CGraphicsDevice* DeviceOf(CDrawedObject* o) {
+    return o->device ? o->device : GetGraphicsDevice();
+}
 
 /// Create at the description's size with its top-left corner at (x, y).
 void CreatePart(CDrawedObject* o, const std::string& image, float x, float y, float w, float h) {
@@ -27,7 +29,9 @@ void CreatePart(CDrawedObject* o, const std::string& image, float x, float y, fl
 
 // ---------------------------------------------------------------------------------------------
 
-ObjectMessage* CBackGround::Update(FrameInput*) { return &message; }
+ObjectMessage* CBackGround::Update(FrameInput*) {
+    return &message;
+}
 
 int CBackGround::Draw() {
     if (CGraphicsDevice* d = DeviceOf(this)) WrapStage0(d);
@@ -40,7 +44,9 @@ void CBackGround::SetImage(const std::string& picture) {
     sourceX = sourceY = 0.0f;
 }
 
-ObjectMessage* CBackGroundBig::Update(FrameInput*) { return &message; }
+ObjectMessage* CBackGroundBig::Update(FrameInput*) {
+    return &message;
+}
 
 void CBackGroundBig::SetImage(const std::string& picture) {
     Create(picture, 820.0f, 620.0f, 0);
@@ -59,7 +65,9 @@ CBackGroundMask::~CBackGroundMask() {
     if (levelRecord.texture) GetTextureManager()->ReleaseTexture(levelRecord);
 }
 
-ObjectMessage* CBackGroundMask::Update(FrameInput*) { return &message; }
+ObjectMessage* CBackGroundMask::Update(FrameInput*) {
+    return &message;
+}
 
 void CBackGroundMask::SetImage(const std::string& levelPicture) {
     Create(MaskPictureName(levelPicture), 820.0f, 620.0f, 0);
@@ -67,7 +75,8 @@ void CBackGroundMask::SetImage(const std::string& levelPicture) {
     sourceX = sourceY = 0.0f;
     if (levelRecord.texture) GetTextureManager()->ReleaseTexture(levelRecord);
     levelRecord = TextureRecord{};
-    if (TextureRecord* r = GetTextureManager()->GetTexture(levelPicture, mipFlag, scaleFlag)) levelRecord = *r;
+    if (TextureRecord* r = GetTextureManager()->GetTexture(levelPicture, mipFlag, scaleFlag))
+        levelRecord = *r;
 }
 
 int CBackGroundMask::Draw() {
@@ -105,7 +114,9 @@ int CCommonShadow::Draw() {
 
 // ---------------------------------------------------------------------------------------------
 
-ObjectMessage* CBackGroundPart::Update(FrameInput*) { return &message; }
+ObjectMessage* CBackGroundPart::Update(FrameInput*) {
+    return &message;
+}
 
 int CBackGroundPart::Draw() {
     if (CGraphicsDevice* d = DeviceOf(this)) WrapStage0(d);

@@ -14,7 +14,9 @@ bool NumberOf(const KeywordValue& v, float* out) {
     return false;
 }
 
-Vec2 ToScreen(const ShapeVertex& v) { return Vec2{v.x + 400.0f, 300.0f - v.z}; }
+Vec2 ToScreen(const ShapeVertex& v) {
+    return Vec2{v.x + 400.0f, 300.0f - v.z};
+}
 
 /// The nested records of a brace block, in order (other values skipped).
 template <class Fn>

@@ -7,7 +7,15 @@
 #include "engine/vec2.h"
 #include "particles/particle.h"
 
-enum class AffectorKind : int { Gravitator, Wind, Flasher, ChangePhaser, Accelerator, WeightLoser, Scaler };
+enum class AffectorKind : int {
+    Gravitator,
+    Wind,
+    Flasher,
+    ChangePhaser,
+    Accelerator,
+    WeightLoser,
+    Scaler
+};
 
 class CBaseAffector {
 public:
@@ -27,8 +35,11 @@ protected:
 /// Weighted acceleration along a direction (taken from the file unchanged).
 class CGravitator : public CBaseAffector {
 public:
-    CGravitator(int mask_, Vec2 direction_, float force_) : CBaseAffector(mask_), direction(direction_), force(force_) {}
-    std::unique_ptr<CBaseAffector> Clone() const override { return std::make_unique<CGravitator>(*this); }
+    CGravitator(int mask_, Vec2 direction_, float force_)
+        : CBaseAffector(mask_), direction(direction_), force(force_) {}
+    std::unique_ptr<CBaseAffector> Clone() const override {
+        return std::make_unique<CGravitator>(*this);
+    }
     AffectorKind Kind() const override { return AffectorKind::Gravitator; }
     Vec2 direction;
     float force = 0.0f;
@@ -40,7 +51,8 @@ protected:
 /// The same acceleration for every particle, whatever its weight.
 class CWind : public CBaseAffector {
 public:
-    CWind(int mask_, Vec2 direction_, float force_) : CBaseAffector(mask_), direction(direction_), force(force_) {}
+    CWind(int mask_, Vec2 direction_, float force_)
+        : CBaseAffector(mask_), direction(direction_), force(force_) {}
     std::unique_ptr<CBaseAffector> Clone() const override { return std::make_unique<CWind>(*this); }
     AffectorKind Kind() const override { return AffectorKind::Wind; }
     Vec2 direction;
@@ -53,8 +65,11 @@ protected:
 /// Alpha from the begin-to-middle range along a sine of the age.
 class CFlasher : public CBaseAffector {
 public:
-    CFlasher(int mask_, float amplitude_, float frequence_) : CBaseAffector(mask_), amplitude(amplitude_), frequence(frequence_) {}
-    std::unique_ptr<CBaseAffector> Clone() const override { return std::make_unique<CFlasher>(*this); }
+    CFlasher(int mask_, float amplitude_, float frequence_)
+        : CBaseAffector(mask_), amplitude(amplitude_), frequence(frequence_) {}
+    std::unique_ptr<CBaseAffector> Clone() const override {
+        return std::make_unique<CFlasher>(*this);
+    }
     AffectorKind Kind() const override { return AffectorKind::Flasher; }
     float amplitude = 0.0f;
     float frequence = 0.0f;
@@ -68,7 +83,9 @@ class CChangerPhase : public CBaseAffector {
 public:
     CChangerPhase(int mask_, float countchange_, float changepersecond_)
         : CBaseAffector(mask_), countchange(countchange_), changepersecond(changepersecond_) {}
-    std::unique_ptr<CBaseAffector> Clone() const override { return std::make_unique<CChangerPhase>(*this); }
+    std::unique_ptr<CBaseAffector> Clone() const override {
+        return std::make_unique<CChangerPhase>(*this);
+    }
     AffectorKind Kind() const override { return AffectorKind::ChangePhaser; }
     float countchange = 0.0f;
     float changepersecond = 0.0f;
@@ -81,7 +98,9 @@ protected:
 class CAccelerator : public CBaseAffector {
 public:
     CAccelerator(int mask_, float force_) : CBaseAffector(mask_), force(force_) {}
-    std::unique_ptr<CBaseAffector> Clone() const override { return std::make_unique<CAccelerator>(*this); }
+    std::unique_ptr<CBaseAffector> Clone() const override {
+        return std::make_unique<CAccelerator>(*this);
+    }
     AffectorKind Kind() const override { return AffectorKind::Accelerator; }
     float force = 0.0f;
 
@@ -93,7 +112,9 @@ protected:
 class CWeightLoser : public CBaseAffector {
 public:
     CWeightLoser(int mask_, float procent_) : CBaseAffector(mask_), procent(procent_) {}
-    std::unique_ptr<CBaseAffector> Clone() const override { return std::make_unique<CWeightLoser>(*this); }
+    std::unique_ptr<CBaseAffector> Clone() const override {
+        return std::make_unique<CWeightLoser>(*this);
+    }
     AffectorKind Kind() const override { return AffectorKind::WeightLoser; }
     float procent = 0.0f;
 
@@ -105,7 +126,9 @@ protected:
 class CScaler : public CBaseAffector {
 public:
     CScaler(int mask_, float min_, float max_) : CBaseAffector(mask_), min(min_), max(max_) {}
-    std::unique_ptr<CBaseAffector> Clone() const override { return std::make_unique<CScaler>(*this); }
+    std::unique_ptr<CBaseAffector> Clone() const override {
+        return std::make_unique<CScaler>(*this);
+    }
     AffectorKind Kind() const override { return AffectorKind::Scaler; }
     float min = 0.0f;
     float max = 0.0f;

@@ -3,7 +3,8 @@
 #include "engine/frame_input.h"
 #include "engine/scene.h"
 
-CEditorParticleMode::CEditorParticleMode(CScene* scene, CGraphicsDevice* device) : CBaseMode(scene, device) {}
+CEditorParticleMode::CEditorParticleMode(CScene* scene, CGraphicsDevice* device)
+    : CBaseMode(scene, device) {}
 
 CEditorParticleMode::~CEditorParticleMode() = default;
 

@@ -4,7 +4,9 @@
 
 #include "level/shape_converter.h"
 
-ColorRGBA ColorRange::Random() const { return Lerp(Random01()); }
+ColorRGBA ColorRange::Random() const {
+    return Lerp(Random01());
+}
 
 void ParticleParams::SetDefaults() {
     begincolor = ColorRange();
@@ -102,13 +104,17 @@ void CBaseEmiter::CreateBase(Particle* p, float x, float y) {
     p->rotate = params.rotate;
 }
 
-void CBaseEmiter::CreateParticle(Particle* out, float x, float y) { CreateBase(out, x, y); }
+void CBaseEmiter::CreateParticle(Particle* out, float x, float y) {
+    CreateBase(out, x, y);
+}
 
 // ---------------------------------------------------------------------------------------------
 
-CPointEmiter::CPointEmiter(const ParticleParams& params_, Vec2 coord_, Vec2 direction_, float spread_,
-                           float pps, float start, float dur, int periodic_)
-    : CBaseEmiter(params_, coord_, pps, start, dur, periodic_), direction(direction_), spread(spread_) {}
+CPointEmiter::CPointEmiter(const ParticleParams& params_, Vec2 coord_, Vec2 direction_,
+                           float spread_, float pps, float start, float dur, int periodic_)
+    : CBaseEmiter(params_, coord_, pps, start, dur, periodic_),
+      direction(direction_),
+      spread(spread_) {}
 
 std::unique_ptr<CBaseEmiter> CPointEmiter::Clone() const {
     return FreshCopy(*this);
@@ -122,7 +128,8 @@ void CPointEmiter::CreateParticle(Particle* p, float x, float y) {
 // ---------------------------------------------------------------------------------------------
 
 CLineEmiter::CLineEmiter(const ParticleParams& params_, Vec2 coord_, float angle_, float length_,
-                         float spread_, Vec2 direction_, float pps, float start, float dur, int periodic_)
+                         float spread_, Vec2 direction_, float pps, float start, float dur,
+                         int periodic_)
     : CBaseEmiter(params_, coord_, pps, start, dur, periodic_),
       angle(angle_),
       length(length_),
@@ -142,9 +149,11 @@ void CLineEmiter::CreateParticle(Particle* p, float x, float y) {
 
 // ---------------------------------------------------------------------------------------------
 
-CCircleEmiter::CCircleEmiter(const ParticleParams& params_, Vec2 coord_, float radius_, Vec2 direction_,
-                             float pps, float start, float dur, int periodic_)
-    : CBaseEmiter(params_, coord_, pps, start, dur, periodic_), radius(radius_), direction(direction_) {}
+CCircleEmiter::CCircleEmiter(const ParticleParams& params_, Vec2 coord_, float radius_,
+                             Vec2 direction_, float pps, float start, float dur, int periodic_)
+    : CBaseEmiter(params_, coord_, pps, start, dur, periodic_),
+      radius(radius_),
+      direction(direction_) {}
 
 std::unique_ptr<CBaseEmiter> CCircleEmiter::Clone() const {
     return FreshCopy(*this);
@@ -172,7 +181,8 @@ int CCircleEmiter::Emit(float dt, Particle* out, int capacity) {
 }
 
 CFillCircleEmiter::CFillCircleEmiter(const ParticleParams& params_, Vec2 coord_, float radius_,
-                                     Vec2 direction_, float pps, float start, float dur, int periodic_)
+                                     Vec2 direction_, float pps, float start, float dur,
+                                     int periodic_)
     : CCircleEmiter(params_, coord_, radius_, direction_, pps, start, dur, periodic_) {}
 
 std::unique_ptr<CBaseEmiter> CFillCircleEmiter::Clone() const {
@@ -204,13 +214,18 @@ std::vector<Vec2> ReadKnots(const std::string& fileName) {
 
 }  // namespace
 
-CPolyLineEmiter::CPolyLineEmiter(const ParticleParams& params_, Vec2 coord_, const std::string& fileName_,
-                                 float pps, float start, float dur, int periodic_)
-    : CPolyLineEmiter(params_, coord_, fileName_, ReadKnots(fileName_), pps, start, dur, periodic_) {}
+CPolyLineEmiter::CPolyLineEmiter(const ParticleParams& params_, Vec2 coord_,
+                                 const std::string& fileName_, float pps, float start, float dur,
+                                 int periodic_)
+    : CPolyLineEmiter(params_, coord_, fileName_, ReadKnots(fileName_), pps, start, dur,
+                      periodic_) {}
 
-CPolyLineEmiter::CPolyLineEmiter(const ParticleParams& params_, Vec2 coord_, const std::string& fileName_,
-                                 std::vector<Vec2> knots_, float pps, float start, float dur, int periodic_)
-    : CBaseEmiter(params_, coord_, pps, start, dur, periodic_), fileName(fileName_), knots(std::move(knots_)) {}
+CPolyLineEmiter::CPolyLineEmiter(const ParticleParams& params_, Vec2 coord_,
+                                 const std::string& fileName_, std::vector<Vec2> knots_, float pps,
+                                 float start, float dur, int periodic_)
+    : CBaseEmiter(params_, coord_, pps, start, dur, periodic_),
+      fileName(fileName_),
+      knots(std::move(knots_)) {}
 
 std::unique_ptr<CBaseEmiter> CPolyLineEmiter::Clone() const {
     // The knots come from the read-only archive, so a copy is what reading the file again

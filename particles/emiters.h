@@ -98,7 +98,8 @@ public:
 class CLineEmiter : public CBaseEmiter {
 public:
     CLineEmiter(const ParticleParams& params, Vec2 coord, float angle, float length, float spread,
-                Vec2 direction, float particlePerSecond, float starttime, float duaration, int periodic);
+                Vec2 direction, float particlePerSecond, float starttime, float duaration,
+                int periodic);
     std::unique_ptr<CBaseEmiter> Clone() const override;
     void CreateParticle(Particle* out, float x, float y) override;
     EmiterKind Kind() const override { return EmiterKind::Line; }

@@ -26,7 +26,9 @@ struct ColorRGBA {
         : r(ClampChannel(r_)), g(ClampChannel(g_)), b(ClampChannel(b_)), a(ClampChannel(a_)) {}
 
     ColorRGBA operator*(float f) const { return ColorRGBA(r * f, g * f, b * f, a * f); }
-    ColorRGBA operator+(const ColorRGBA& o) const { return ColorRGBA(r + o.r, g + o.g, b + o.b, a + o.a); }
+    ColorRGBA operator+(const ColorRGBA& o) const {
+        return ColorRGBA(r + o.r, g + o.g, b + o.b, a + o.a);
+    }
     /// Division by a number; dividing by 0 gives black (0) instead of infinities.
     ColorRGBA operator/(float f) const {
         if (f == 0.0f) return ColorRGBA();
@@ -48,30 +50,32 @@ struct ColorRange {
 
 /// One particle.
 struct Particle {
-    Vec2 position;         ///< screen units, y down
-    Vec2 velocity;         ///< screen units per particle second
+    Vec2 position;  ///< screen units, y down
+    Vec2 velocity;  ///< screen units per particle second
     ColorRange beginToMiddle;
     ColorRange middleToEnd;
     ColorRGBA colour;
-    float width = 0.0f;    ///< quad size in screen units, and picture cell size in pixels
+    float width = 0.0f;  ///< quad size in screen units, and picture cell size in pixels
     float height = 0.0f;
     float scale = 1.0f;
-    float angle = 0.0f;    ///< radians
-    float degsec = 0.0f;   ///< spin, degrees per particle second
-    int texOffset = 0;     ///< horizontal offset of the picture cell, pixels
+    float angle = 0.0f;   ///< radians
+    float degsec = 0.0f;  ///< spin, degrees per particle second
+    int texOffset = 0;    ///< horizontal offset of the picture cell, pixels
     float age = 0.0f;
     float lifetime = 0.0f;
     float weight = 0.0f;
     float initialWeight = 0.0f;
-    float phase = 0.0f;    ///< integer part = picture row
+    float phase = 0.0f;  ///< integer part = picture row
     int alive = 0;
-    int mask = 0;          ///< an affector acts only when its mask shares a bit with this
-    int rotate = 0;        ///< 1 spin by degsec, 0 face the direction of motion
-    int flip = 0;          ///< reverses the facing of non-spinning particles
+    int mask = 0;    ///< an affector acts only when its mask shares a bit with this
+    int rotate = 0;  ///< 1 spin by degsec, 0 face the direction of motion
+    int flip = 0;    ///< reverses the facing of non-spinning particles
 };
 
 /// age / lifetime; a particle without lifetime counts as at its end (no division by zero).
-inline float LifeFraction(const Particle& p) { return p.lifetime > 0.0f ? p.age / p.lifetime : 1.0f; }
+inline float LifeFraction(const Particle& p) {
+    return p.lifetime > 0.0f ? p.age / p.lifetime : 1.0f;
+}
 
 /// 2 pi in single precision, as the original's particle code has it.
 constexpr float kParticleTwoPi = 6.2831855f;

@@ -6,14 +6,17 @@
 #include "engine/object_type.h"
 #include "engine/scene.h"
 
-CParticleManager::~CParticleManager() { ClearCache(); }
+CParticleManager::~CParticleManager() {
+    ClearCache();
+}
 
 void CParticleManager::ClearCache() {
     for (auto& entry : cache) entry.second.DeleteContents();
     cache.clear();
 }
 
-CParticleSystem* CParticleManager::CreateParticleSystem(const std::string& fileName, int layer, float x, float y) {
+CParticleSystem* CParticleManager::CreateParticleSystem(const std::string& fileName, int layer,
+                                                        float x, float y) {
     if (!scene) scene = GetApplication()->scene;
     if (!scene) return nullptr;
     CGameObject* object = scene->CreateObject(layer, TypeParticleSystem, 0);

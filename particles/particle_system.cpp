@@ -45,7 +45,9 @@ void ParticleSystemDesc::DeleteContents() {
 
 // ---------------------------------------------------------------------------------------------
 
-CParticleSystem::CParticleSystem(CScene* owner) : CDrawedObject(owner) { GetParticleManager()->Register(this); }
+CParticleSystem::CParticleSystem(CScene* owner) : CDrawedObject(owner) {
+    GetParticleManager()->Register(this);
+}
 
 CParticleSystem::~CParticleSystem() {
     ReleaseBuffers();
@@ -89,7 +91,8 @@ void CParticleSystem::CreateBuffers() {
         return;
     }
     if (auto* v = static_cast<VertexColorTex*>(vertexBuffer->Lock(true))) {
-        for (int i = 0; i < 4 * kMaxParticles; ++i) v[i] = VertexColorTex{kParked, kParked, 0.0f, 0u, 0.0f, 0.0f};
+        for (int i = 0; i < 4 * kMaxParticles; ++i)
+            v[i] = VertexColorTex{kParked, kParked, 0.0f, 0u, 0.0f, 0.0f};
         vertexBuffer->Unlock();
     }
     if (auto* ix = static_cast<uint16_t*>(indexBuffer->Lock(true))) {
@@ -122,7 +125,8 @@ void CParticleSystem::ReleaseBuffers() {
 
 void CParticleSystem::WriteQuad(VertexColorTex* v, const Particle& p) const {
     if (!p.alive) {
-        for (int i = 0; i < 4; ++i) v[i] = VertexColorTex{kParked, kParked, -100.0f, 0u, 0.0f, 0.0f};
+        for (int i = 0; i < 4; ++i)
+            v[i] = VertexColorTex{kParked, kParked, -100.0f, 0u, 0.0f, 0.0f};
         return;
     }
     const float a = p.scale * p.width / 2.0f;
@@ -134,7 +138,8 @@ void CParticleSystem::WriteQuad(VertexColorTex* v, const Particle& p) const {
         W = static_cast<float>(particleTexture->imageWidth);
         H = static_cast<float>(particleTexture->imageHeight);
     }
-    const float f = std::isfinite(p.phase) && std::fabs(p.phase) < 1.0e7f ? std::trunc(p.phase) : 0.0f;
+    const float f =
+        std::isfinite(p.phase) && std::fabs(p.phase) < 1.0e7f ? std::trunc(p.phase) : 0.0f;
     const float uLeft = W > 0.0f ? static_cast<float>(p.texOffset) / W : 0.0f;
     const float uRight = W > 0.0f ? (p.width + static_cast<float>(p.texOffset)) / W : 0.0f;
     const float vBottom = H > 0.0f ? (f + 1.0f) * p.height / H : 0.0f;
@@ -146,7 +151,8 @@ void CParticleSystem::WriteQuad(VertexColorTex* v, const Particle& p) const {
     const float sn = std::sin(p.angle);
     for (int i = 0; i < 4; ++i) {
         const Vec2 r{corner[i].x * cs + corner[i].y * sn, corner[i].y * cs - corner[i].x * sn};
-        v[i] = VertexColorTex{r.x + p.position.x, r.y - p.position.y, -100.0f, colour, us[i], vs[i]};
+        v[i] =
+            VertexColorTex{r.x + p.position.x, r.y - p.position.y, -100.0f, colour, us[i], vs[i]};
     }
 }
 
@@ -159,9 +165,9 @@ ObjectMessage* CParticleSystem::Update(FrameInput* in) {
     if (emitting == 1) {
         bool allFinished = true;
         for (auto& e : emitters) {
-            const int answer = finishEmitters == 1
-                                   ? -1
-                                   : e->Emit(dt, newParticles.data() + produced, kNewParticleSlots - produced);
+            const int answer = finishEmitters == 1 ? -1
+                                                   : e->Emit(dt, newParticles.data() + produced,
+                                                             kNewParticleSlots - produced);
             if (answer >= 0) {
                 allFinished = false;
                 produced += answer;
@@ -172,7 +178,8 @@ ObjectMessage* CParticleSystem::Update(FrameInput* in) {
 
     // The particle pass: the first affector ages, moves and refills, the last writes quads.
     VertexColorTex* vertices = nullptr;
-    if (vertexBuffer && !affectors.empty()) vertices = static_cast<VertexColorTex*>(vertexBuffer->Lock(true));
+    if (vertexBuffer && !affectors.empty())
+        vertices = static_cast<VertexColorTex*>(vertexBuffer->Lock(true));
     int used = 0;
     noLiveParticle = 1;
     const size_t affectorCount = affectors.size();
@@ -199,11 +206,15 @@ ObjectMessage* CParticleSystem::Update(FrameInput* in) {
                     noLiveParticle = 0;
                     p.position.x += p.velocity.x * dt;
                     p.position.y += p.velocity.y * dt;
-                    if (p.rotate == 1) p.angle = p.angle + p.degsec * kParticleTwoPi * dt / 360.0f;
-                    else if (p.flip == 1) p.angle = std::atan2(-p.velocity.x, p.velocity.y);
-                    else p.angle = std::atan2(p.velocity.x, -p.velocity.y);
+                    if (p.rotate == 1)
+                        p.angle = p.angle + p.degsec * kParticleTwoPi * dt / 360.0f;
+                    else if (p.flip == 1)
+                        p.angle = std::atan2(-p.velocity.x, p.velocity.y);
+                    else
+                        p.angle = std::atan2(p.velocity.x, -p.velocity.y);
                     const float t = LifeFraction(p);
-                    p.colour = t > 0.5f ? p.middleToEnd.Lerp(2.0f * t - 1.0f) : p.beginToMiddle.Lerp(2.0f * t);
+                    p.colour = t > 0.5f ? p.middleToEnd.Lerp(2.0f * t - 1.0f)
+                                        : p.beginToMiddle.Lerp(2.0f * t);
                 }
             }
             if (apply) affector->Apply(&p, dt);
@@ -238,11 +249,15 @@ int CParticleSystem::Draw() {
     d->SetRenderState(RenderState::BlendEnable, 1);
     d->SetRenderState(RenderState::SrcBlend, BlendSrcAlpha);
     d->SetRenderState(RenderState::BlendOp, BlendOpAdd);
-    d->SetRenderState(RenderState::DestBlend, blendMode == ParticleBlendNormal ? BlendInvSrcAlpha : BlendDestAlpha);
+    d->SetRenderState(RenderState::DestBlend,
+                      blendMode == ParticleBlendNormal ? BlendInvSrcAlpha : BlendDestAlpha);
     float sx = 1.0f, sy = 1.0f;
-    if (particleTexture && particleTexture->textureWidth > 0 && particleTexture->textureHeight > 0) {
-        sx = static_cast<float>(particleTexture->imageWidth) / static_cast<float>(particleTexture->textureWidth);
-        sy = static_cast<float>(particleTexture->imageHeight) / static_cast<float>(particleTexture->textureHeight);
+    if (particleTexture && particleTexture->textureWidth > 0 &&
+        particleTexture->textureHeight > 0) {
+        sx = static_cast<float>(particleTexture->imageWidth) /
+             static_cast<float>(particleTexture->textureWidth);
+        sy = static_cast<float>(particleTexture->imageHeight) /
+             static_cast<float>(particleTexture->textureHeight);
     }
     d->SetStageState(0, StageState::TransformFlags, TransformCount2);
     d->SetTransform(TransformKind::Texture0, MatrixScaling(sx, sy, 1.0f));
@@ -266,7 +281,8 @@ void ReadParticleDocument(CParticleSystem* system, XmlReader* reader, std::strin
         if (reader->getNodeType() != irr::io::EXN_ELEMENT) continue;
         if (XmlNameIs(reader, "Parameter")) {
             *pictureName = XmlText(reader, "texture");
-            system->blendMode = XmlText(reader, "render") == "BLEND" ? ParticleBlendNormal : ParticleBlendAdd;
+            system->blendMode =
+                XmlText(reader, "render") == "BLEND" ? ParticleBlendNormal : ParticleBlendAdd;
         } else if (XmlNameIs(reader, "Emiters")) {
             system->ReadEmitters(reader);
         } else if (XmlNameIs(reader, "Affectors")) {
@@ -279,8 +295,10 @@ void ReadParticleDocument(CParticleSystem* system, XmlReader* reader, std::strin
 
 void CParticleSystem::ReadParticleParams(XmlReader* reader, ParticleParams* params) {
     const char* rotate = reader->getAttributeValue("rotate");
-    if (!rotate || !*rotate) params->rotate = 1;
-    else params->rotate = std::strtol(rotate, nullptr, 10) == 1 ? 1 : 0;
+    if (!rotate || !*rotate)
+        params->rotate = 1;
+    else
+        params->rotate = std::strtol(rotate, nullptr, 10) == 1 ? 1 : 0;
     params->mask = XmlInt(reader, "mask");
     params->phase = XmlFloat(reader, "phase");
     params->texOffset = XmlInt(reader, "texOffset");
@@ -346,18 +364,21 @@ void CParticleSystem::ReadEmitters(XmlReader* reader) {
         if (!enabled) return;
         std::unique_ptr<CBaseEmiter> e;
         if (type == "POINT") {
-            e = std::make_unique<CPointEmiter>(params, coord, direction, spread, pps, starttime, duaration, periodic);
+            e = std::make_unique<CPointEmiter>(params, coord, direction, spread, pps, starttime,
+                                               duaration, periodic);
         } else if (type == "LINE") {
-            e = std::make_unique<CLineEmiter>(params, coord, angle, length, spread, direction, pps, starttime,
-                                              duaration, periodic);
+            e = std::make_unique<CLineEmiter>(params, coord, angle, length, spread, direction, pps,
+                                              starttime, duaration, periodic);
         } else if (type == "CIRCLE") {
-            e = std::make_unique<CCircleEmiter>(params, coord, radius, direction, pps, starttime, duaration, periodic);
+            e = std::make_unique<CCircleEmiter>(params, coord, radius, direction, pps, starttime,
+                                                duaration, periodic);
         } else if (type == "FILLCIRCLE") {
-            e = std::make_unique<CFillCircleEmiter>(params, coord, radius, direction, pps, starttime, duaration,
-                                                    periodic);
+            e = std::make_unique<CFillCircleEmiter>(params, coord, radius, direction, pps,
+                                                    starttime, duaration, periodic);
         } else if (polyline) {
             if (fileName.empty()) return;
-            e = std::make_unique<CPolyLineEmiter>(params, coord, fileName, pps, starttime, duaration, periodic);
+            e = std::make_unique<CPolyLineEmiter>(params, coord, fileName, pps, starttime,
+                                                  duaration, periodic);
         }
         if (!e) return;
         e->position = origin;
@@ -376,10 +397,13 @@ void CParticleSystem::ReadAffectors(XmlReader* reader) {
             ReadXmlChildren(reader, [&] {
                 if (XmlNameIs(reader, "direction")) direction = ReadXmlPoint(reader);
             });
-            if (type == "GRAVITATOR") a = std::make_unique<CGravitator>(mask, direction, force);
-            else a = std::make_unique<CWind>(mask, direction, force);
+            if (type == "GRAVITATOR")
+                a = std::make_unique<CGravitator>(mask, direction, force);
+            else
+                a = std::make_unique<CWind>(mask, direction, force);
         } else if (type == "FLASHER") {
-            a = std::make_unique<CFlasher>(mask, XmlFloat(reader, "amplitude"), XmlFloat(reader, "frequence"));
+            a = std::make_unique<CFlasher>(mask, XmlFloat(reader, "amplitude"),
+                                           XmlFloat(reader, "frequence"));
         } else if (type == "CHANGEPHASER") {
             a = std::make_unique<CChangerPhase>(mask, XmlFloat(reader, "countchange"),
                                                 XmlFloat(reader, "changepersecond"));
@@ -410,7 +434,8 @@ int CParticleSystem::LoadFile(float px, float py, const std::string& fileName) {
             }
         }
     }
-    if (!pictureName.empty()) particleTexture = GetTextureManager()->GetTexture("Graphics\\" + pictureName, 0, 1);
+    if (!pictureName.empty())
+        particleTexture = GetTextureManager()->GetTexture("Graphics\\" + pictureName, 0, 1);
     PlaceEmitters();
     CreateBuffers();
     return 1;

@@ -25,8 +25,8 @@ constexpr int kMaxParticles = 500;
 constexpr int kNewParticleSlots = 50;
 /// Particle time runs five times the object's time.
 constexpr float kParticleTimeFactor = 5.0f;
-constexpr uint32_t kParticleVertexBytes = 4 * kMaxParticles * 24;  // 48000
-constexpr uint32_t kParticleIndexBytes = 6 * kMaxParticles * 2 * 2; // 12000 (3000 used)
+constexpr uint32_t kParticleVertexBytes = 4 * kMaxParticles * 24;    // 48000
+constexpr uint32_t kParticleIndexBytes = 6 * kMaxParticles * 2 * 2;  // 12000 (3000 used)
 
 /// Blend modes of a particle file's render attribute.
 enum ParticleBlend : int { ParticleBlendNormal = 1, ParticleBlendAdd = 2 };
@@ -43,7 +43,10 @@ struct ParticleSystemDesc {
 
     ParticleSystemDesc() = default;
     ParticleSystemDesc(const ParticleSystemDesc& o)
-        : emitters(o.emitters), affectors(o.affectors), texture(o.texture), blendMode(o.blendMode) {}
+        : emitters(o.emitters),
+          affectors(o.affectors),
+          texture(o.texture),
+          blendMode(o.blendMode) {}
     ParticleSystemDesc& operator=(const ParticleSystemDesc& o) {
         emitters = o.emitters;
         affectors = o.affectors;

@@ -40,14 +40,22 @@ inline std::string XmlText(XmlReader* reader, const char* name) {
 }
 
 /// True when the attribute is present (empty or not).
-inline bool XmlHas(XmlReader* reader, const char* name) { return reader->getAttributeValue(name) != nullptr; }
+inline bool XmlHas(XmlReader* reader, const char* name) {
+    return reader->getAttributeValue(name) != nullptr;
+}
 
 /// Numeric attributes; an absent one reads as 0.
-inline float XmlFloat(XmlReader* reader, const char* name) { return reader->getAttributeValueAsFloat(name); }
-inline int XmlInt(XmlReader* reader, const char* name) { return reader->getAttributeValueAsInt(name); }
+inline float XmlFloat(XmlReader* reader, const char* name) {
+    return reader->getAttributeValueAsFloat(name);
+}
+inline int XmlInt(XmlReader* reader, const char* name) {
+    return reader->getAttributeValueAsInt(name);
+}
 
 /// `x`, `y` of the current element.
-inline Vec2 ReadXmlPoint(XmlReader* reader) { return Vec2{XmlFloat(reader, "x"), XmlFloat(reader, "y")}; }
+inline Vec2 ReadXmlPoint(XmlReader* reader) {
+    return Vec2{XmlFloat(reader, "x"), XmlFloat(reader, "y")};
+}
 /// `min`, `max` of the current element.
 inline FloatRange ReadXmlRange(XmlReader* reader) {
     FloatRange r;
@@ -57,14 +65,17 @@ inline FloatRange ReadXmlRange(XmlReader* reader) {
 }
 /// `r`, `g`, `b`, `a` of the current element, each clamped to [0, 1].
 inline ColorRGBA ReadXmlColor(XmlReader* reader) {
-    return ColorRGBA(XmlFloat(reader, "r"), XmlFloat(reader, "g"), XmlFloat(reader, "b"), XmlFloat(reader, "a"));
+    return ColorRGBA(XmlFloat(reader, "r"), XmlFloat(reader, "g"), XmlFloat(reader, "b"),
+                     XmlFloat(reader, "a"));
 }
 /// The `min` and `max` children of a colour element, up to its end tag; a missing one is 0.
 inline ColorRange ReadXmlColorRange(XmlReader* reader) {
     ColorRange range;
     ReadXmlChildren(reader, [&] {
-        if (XmlNameIs(reader, "min")) range.first = ReadXmlColor(reader);
-        else if (XmlNameIs(reader, "max")) range.second = ReadXmlColor(reader);
+        if (XmlNameIs(reader, "min"))
+            range.first = ReadXmlColor(reader);
+        else if (XmlNameIs(reader, "max"))
+            range.second = ReadXmlColor(reader);
     });
     return range;
 }

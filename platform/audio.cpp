@@ -166,8 +166,10 @@ public:
         if (!p) return AudioStopped;
         Refresh(*p);
         switch (p->st) {
-            case Playing: return AudioPlaying;
-            case Paused: return AudioPaused;
+            case Playing:
+                return AudioPlaying;
+            case Paused:
+                return AudioPaused;
             default:
                 p->inUse = false;  // the handle is spent; the slot may serve another sound
                 return AudioStopped;
@@ -268,7 +270,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<IAudioBackend> CreateSilentAudioBackend() { return std::make_unique<CSilentAudio>(); }
+std::unique_ptr<IAudioBackend> CreateSilentAudioBackend() {
+    return std::make_unique<CSilentAudio>();
+}
 
 std::unique_ptr<IAudioBackend> CreateAudioBackend() {
     auto mixer = std::make_unique<CMixerAudio>();

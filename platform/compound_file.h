@@ -45,25 +45,24 @@ inline constexpr HRESULT STG_E_INVALIDNAME = static_cast<HRESULT>(0x800300FCu);
 inline constexpr HRESULT STG_E_REVERTED = static_cast<HRESULT>(0x80030102u);
 
 /// True for success codes (S_OK, S_FALSE).
-inline bool Succeeded(HRESULT hr) { return hr >= 0; }
+inline bool Succeeded(HRESULT hr) {
+    return hr >= 0;
+}
 
 /// How a file, storage or stream is opened.
-enum class CompoundMode
-{
+enum class CompoundMode {
     Read,       ///< reading only; writes fail with STG_E_ACCESSDENIED
     ReadWrite,  ///< reading and writing (only within a file opened ReadWrite or created)
 };
 
 /// Element types, with the values the format and the game use.
-enum class CompoundElementType : int
-{
+enum class CompoundElementType : int {
     Storage = 1,
     Stream = 2,
 };
 
 /// One element of a storage as enumeration delivers it.
-struct CompoundElement
-{
+struct CompoundElement {
     std::u16string name;
     CompoundElementType type = CompoundElementType::Stream;
     std::uint64_t size = 0;  ///< bytes of a stream; 0 for a storage
@@ -78,23 +77,20 @@ bool IsValidCompoundName(const std::u16string& name);
 /// True when the names are equal with ASCII letters compared without case.
 bool CompoundNamesEqual(const std::u16string& a, const std::u16string& b);
 
-namespace compound_detail
-{
+namespace compound_detail {
 struct Node;
 struct FileState;
 }  // namespace compound_detail
 
 /// Seek origins of CCompoundStream::Seek.
-enum class CompoundSeek : int
-{
+enum class CompoundSeek : int {
     Set = 0,
     Current = 1,
     End = 2,
 };
 
 /// A stream of a compound file: bytes with a current position.
-class CCompoundStream
-{
+class CCompoundStream {
 public:
     CCompoundStream();
     ~CCompoundStream();
@@ -146,8 +142,7 @@ private:
 };
 
 /// A storage of a compound file (the root or a sub-storage).
-class CCompoundStorage
-{
+class CCompoundStorage {
 public:
     CCompoundStorage();
     ~CCompoundStorage();
@@ -206,15 +201,13 @@ private:
 };
 
 /// Steps of a commit, for tests that simulate a crash or a full disk.
-enum class CompoundCommitStep
-{
+enum class CompoundCommitStep {
     TempWritten,  ///< the new file is written and flushed beside the old one, not yet renamed
     Renamed,      ///< the new file has replaced the old one
 };
 
 /// A compound file on the disk (or, read-only, in memory).
-class CCompoundFile
-{
+class CCompoundFile {
 public:
     CCompoundFile();
     ~CCompoundFile();  ///< commits a writable file with changes, then closes

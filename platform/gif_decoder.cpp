@@ -7,7 +7,9 @@
 
 namespace {
 
-uint32_t Le16(const unsigned char* p) { return p[0] | (p[1] << 8); }
+uint32_t Le16(const unsigned char* p) {
+    return p[0] | (p[1] << 8);
+}
 
 // Steps over a chain of data sub-blocks (a length byte, then that many bytes, until a zero
 // length). False when the chain runs past the end.
@@ -21,7 +23,8 @@ bool SkipSubBlocks(const unsigned char* d, std::size_t n, std::size_t* i) {
 // Variable-width LZW as GIF uses it: codes read from the least significant bit up, a clear
 // code, an end code, and a table of at most 4096 entries. Writes at most indices.size() values
 // and stops at the end code, at the end of the data or at the first impossible code.
-void DecodeLzw(const std::vector<unsigned char>& data, int minCodeSize, std::vector<uint8_t>& indices) {
+void DecodeLzw(const std::vector<unsigned char>& data, int minCodeSize,
+               std::vector<uint8_t>& indices) {
     const int clear = 1 << minCodeSize;
     const int end = clear + 1;
     static thread_local uint16_t prefix[4096];
@@ -41,8 +44,7 @@ void DecodeLzw(const std::vector<unsigned char>& data, int minCodeSize, std::vec
     std::size_t bit = 0;
     while (written < total && bit + static_cast<std::size_t>(codeSize) <= bits) {
         int code = 0;
-        for (int k = 0; k < codeSize; ++k, ++bit)
-            code |= ((data[bit >> 3] >> (bit & 7)) & 1) << k;
+        for (int k = 0; k < codeSize; ++k, ++bit) code |= ((data[bit >> 3] >> (bit & 7)) & 1) << k;
         if (code == clear) {
             codeSize = minCodeSize + 1;
             next = clear + 2;
@@ -98,9 +100,9 @@ bool DecodeGif(const unsigned char* d, std::size_t n, DecodedImage* out) {
     for (;;) {
         if (i >= n) return false;
         const unsigned char c = d[i++];
-        if (c == 0x2C) break;       // image descriptor
+        if (c == 0x2C) break;         // image descriptor
         if (c == 0x3B) return false;  // trailer before any frame
-        if (c != 0x21) continue;    // stray byte
+        if (c != 0x21) continue;      // stray byte
         if (i >= n) return false;
         const unsigned char label = d[i++];
         if (label == 0xF9 && i + 4 < n && d[i] >= 4) transparent = (d[i + 1] & 1) ? d[i + 4] : -1;

@@ -28,7 +28,8 @@ bool EnsureImageLibrary() {
 bool SurfaceToRgba(SDL_Surface* surface, DecodedImage* out) {
     if (!surface) return false;
     // A decoder may build a larger picture than its header said (a GIF frame, say).
-    if (surface->w > static_cast<int>(kMaxImageSide) || surface->h > static_cast<int>(kMaxImageSide)) {
+    if (surface->w > static_cast<int>(kMaxImageSide) ||
+        surface->h > static_cast<int>(kMaxImageSide)) {
         SDL_FreeSurface(surface);
         return false;
     }
@@ -46,15 +47,22 @@ bool SurfaceToRgba(SDL_Surface* surface, DecodedImage* out) {
     const auto* src = static_cast<const uint8_t*>(rgba->pixels);
     const std::size_t row = static_cast<std::size_t>(rgba->w) * 4u;
     for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(out->rgba.data() + row * static_cast<std::size_t>(y), src + static_cast<std::size_t>(rgba->pitch) * static_cast<std::size_t>(y), row);
+        std::memcpy(out->rgba.data() + row * static_cast<std::size_t>(y),
+                    src + static_cast<std::size_t>(rgba->pitch) * static_cast<std::size_t>(y), row);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     return true;
 }
 
-uint32_t Le16(const uint8_t* p) { return p[0] | (p[1] << 8); }
-uint32_t Be16(const uint8_t* p) { return (p[0] << 8) | p[1]; }
-uint32_t Be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
+uint32_t Le16(const uint8_t* p) {
+    return p[0] | (p[1] << 8);
+}
+uint32_t Be16(const uint8_t* p) {
+    return (p[0] << 8) | p[1];
+}
+uint32_t Be32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
 
 // The size a picture's header claims, read before decoding so that a damaged or hostile
 // header cannot make the decoder allocate gigabytes. False when the header is cut short.
@@ -106,7 +114,8 @@ bool PeekSize(const uint8_t* d, std::size_t n, int kind, uint32_t* w, uint32_t* 
                     continue;
                 }
                 const uint32_t len = Be16(d + i + 2);
-                if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+                if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
+                    marker != 0xCC) {
                     *h = Be16(d + i + 5);
                     *w = Be16(d + i + 7);
                     return true;
@@ -140,10 +149,14 @@ bool DecodeImage(const void* data, std::size_t size, DecodedImage* out, int flag
     if (!rw) return false;
     // The formats the game's pictures come in; anything else is tried as TGA.
     int kind = 'T';
-    if (IMG_isJPG(rw)) kind = 'J';
-    else if (IMG_isPNG(rw)) kind = 'P';
-    else if (IMG_isGIF(rw)) kind = 'G';
-    else if (IMG_isBMP(rw)) kind = 'B';
+    if (IMG_isJPG(rw))
+        kind = 'J';
+    else if (IMG_isPNG(rw))
+        kind = 'P';
+    else if (IMG_isGIF(rw))
+        kind = 'G';
+    else if (IMG_isBMP(rw))
+        kind = 'B';
     const bool known = kind != 'T';
     uint32_t w = 0, h = 0;
     if (!PeekSize(static_cast<const uint8_t*>(data), size, kind, &w, &h) || w == 0 || h == 0 ||
@@ -181,7 +194,8 @@ std::vector<uint8_t> EncodeTga(const DecodedImage& image) {
     out[15] = static_cast<uint8_t>((image.height >> 8) & 0xFF);
     out[16] = 32;
     out[17] = 0x28;  // 8 alpha bits, top-left origin
-    const std::size_t n = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+    const std::size_t n =
+        static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
     out.reserve(18 + n * 4);
     for (std::size_t i = 0; i < n && i * 4 + 3 < image.rgba.size(); ++i) {
         out.push_back(image.rgba[i * 4 + 2]);  // B

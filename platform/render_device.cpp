@@ -84,7 +84,8 @@ Matrix4 MatrixOrthoRH(float w, float h, float zNear, float zFar) {
 
 std::array<float, 4> MatrixTransform(const Matrix4& m, float x, float y, float z, float w) {
     std::array<float, 4> r{};
-    for (int j = 0; j < 4; ++j) r[j] = x * m.m[0][j] + y * m.m[1][j] + z * m.m[2][j] + w * m.m[3][j];
+    for (int j = 0; j < 4; ++j)
+        r[j] = x * m.m[0][j] + y * m.m[1][j] + z * m.m[2][j] + w * m.m[3][j];
     return r;
 }
 
@@ -152,8 +153,12 @@ namespace {
 CGraphicsDevice* g_device = nullptr;
 }
 
-CGraphicsDevice* GetGraphicsDevice() { return g_device; }
-void SetGraphicsDevice(CGraphicsDevice* device) { g_device = device; }
+CGraphicsDevice* GetGraphicsDevice() {
+    return g_device;
+}
+void SetGraphicsDevice(CGraphicsDevice* device) {
+    g_device = device;
+}
 
 // ---------------------------------------------------------------------------------------------
 // CRenderDevice
@@ -276,24 +281,24 @@ MouseState CRenderDevice::GetMouseState(const MouseState& previous) {
     for (int i = mouseEventCount_ - 1; i >= 0; --i) {
         const MouseEvent& e = mouseEvents_[i];
         switch (e.kind) {
-        case MouseEvent::AxisX:
-            result.dx = e.data;
-            result.moved = 1;
-            break;
-        case MouseEvent::AxisY:
-            result.dy = e.data;
-            result.moved = 1;
-            break;
-        case MouseEvent::Button0:
-            result.left = (e.data & 0x80) ? 1 : 0;
-            result.buttons = 1;
-            break;
-        case MouseEvent::Button1:
-            result.right = (e.data & 0x80) ? 1 : 0;
-            result.buttons = 1;
-            break;
-        default:
-            break;
+            case MouseEvent::AxisX:
+                result.dx = e.data;
+                result.moved = 1;
+                break;
+            case MouseEvent::AxisY:
+                result.dy = e.data;
+                result.moved = 1;
+                break;
+            case MouseEvent::Button0:
+                result.left = (e.data & 0x80) ? 1 : 0;
+                result.buttons = 1;
+                break;
+            case MouseEvent::Button1:
+                result.right = (e.data & 0x80) ? 1 : 0;
+                result.buttons = 1;
+                break;
+            default:
+                break;
         }
     }
     mouseEventCount_ = 0;

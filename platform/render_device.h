@@ -112,7 +112,7 @@ enum class StageState : int {
 };
 
 enum TextureOp : uint32_t {
-    OpDisable = 1,      ///< this stage and every later one are off
+    OpDisable = 1,  ///< this stage and every later one are off
     OpSelectArg1 = 2,
     OpSelectArg2 = 3,
     OpModulate = 4,
@@ -128,13 +128,22 @@ enum TextureArg : uint32_t {
     ArgTexture = 2,  ///< the stage's texture (opaque white when none is set)
 };
 
-enum TextureAddress : uint32_t { AddressWrap = 1, AddressMirror = 2, AddressClamp = 3, AddressBorder = 4 };
+enum TextureAddress : uint32_t {
+    AddressWrap = 1,
+    AddressMirror = 2,
+    AddressClamp = 3,
+    AddressBorder = 4
+};
 
 enum TextureFilter : uint32_t { FilterNone = 0, FilterPoint = 1, FilterLinear = 2 };
 
 /// The texture transform of a stage applies when the flags are nonzero; texture coordinates
 /// (u, v) enter it as (u, v, 1, 1), so both the third and the last matrix row translate.
-enum TextureTransformFlags : uint32_t { TransformDisable = 0, TransformCount2 = 2, TransformCount4 = 4 };
+enum TextureTransformFlags : uint32_t {
+    TransformDisable = 0,
+    TransformCount2 = 2,
+    TransformCount4 = 4
+};
 
 enum class TransformKind : int { World, View, Projection, Texture0, Texture1, Count };
 
@@ -176,7 +185,7 @@ constexpr uint32_t MakeArgb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
 class CDeviceTexture {
 public:
     virtual ~CDeviceTexture() = default;
-    int width = 0;   ///< texels; the picture's own size (no power-of-two rounding)
+    int width = 0;  ///< texels; the picture's own size (no power-of-two rounding)
     int height = 0;
     int mipLevels = 1;
 };
@@ -275,7 +284,8 @@ public:
     virtual void DrawIndexedTriangles(const void* vertices, int vertexCount, uint32_t stride,
                                       const uint16_t* indices, int triangleCount) = 0;
     /// Triangles from a vertex buffer (its own format), starting at vertex firstVertex.
-    virtual void DrawBufferTriangles(CVertexBuffer* vertices, int firstVertex, int triangleCount) = 0;
+    virtual void DrawBufferTriangles(CVertexBuffer* vertices, int firstVertex,
+                                     int triangleCount) = 0;
     /// Indexed triangles from buffers: indices from startIndex, vertices 0..vertexCount-1.
     virtual void DrawIndexedBufferTriangles(CVertexBuffer* vertices, CIndexBuffer* indices,
                                             int vertexCount, int startIndex, int triangleCount) = 0;
@@ -283,7 +293,8 @@ public:
     // --- resources ---
     /// A texture of width x height texels from rgba (4 bytes a texel: R, G, B, A, rows from the
     /// top). mipLevels > 1 makes that many levels (halving down). Null on failure.
-    virtual CDeviceTexture* CreateTexture(int width, int height, const uint8_t* rgba, int mipLevels = 1) = 0;
+    virtual CDeviceTexture* CreateTexture(int width, int height, const uint8_t* rgba,
+                                          int mipLevels = 1) = 0;
     /// Frees a texture made by this device; null is ignored. A stage still holding it lets go.
     virtual void ReleaseTexture(CDeviceTexture* texture) = 0;
     virtual CVertexBuffer* CreateVertexBuffer(uint32_t bytes, uint32_t format) = 0;
@@ -355,7 +366,8 @@ public:
     /// presents. 0 when no device can be made.
     int Init(CWindow* window, CInput* input, int fullScreen);
     /// Same with a device made elsewhere (tests: the recording device). Takes ownership.
-    int Init(std::unique_ptr<CGraphicsDevice> device, CWindow* window, CInput* input, int fullScreen);
+    int Init(std::unique_ptr<CGraphicsDevice> device, CWindow* window, CInput* input,
+             int fullScreen);
 
     /// Switches between window and full screen. 0 only when the device is lost during the
     /// change; a failed change gives -1 (the caller keeps its old mode and tries again).

@@ -58,36 +58,56 @@ struct Program {
 
 GLenum GlBlendFactor(uint32_t f) {
     switch (f) {
-    case BlendZero: return GL_ZERO;
-    case BlendOne: return GL_ONE;
-    case BlendSrcColor: return GL_SRC_COLOR;
-    case BlendInvSrcColor: return GL_ONE_MINUS_SRC_COLOR;
-    case BlendSrcAlpha: return GL_SRC_ALPHA;
-    case BlendInvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
-    case BlendDestAlpha: return GL_DST_ALPHA;
-    case BlendInvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
-    case BlendDestColor: return GL_DST_COLOR;
-    case BlendInvDestColor: return GL_ONE_MINUS_DST_COLOR;
-    default: return GL_ONE;
+        case BlendZero:
+            return GL_ZERO;
+        case BlendOne:
+            return GL_ONE;
+        case BlendSrcColor:
+            return GL_SRC_COLOR;
+        case BlendInvSrcColor:
+            return GL_ONE_MINUS_SRC_COLOR;
+        case BlendSrcAlpha:
+            return GL_SRC_ALPHA;
+        case BlendInvSrcAlpha:
+            return GL_ONE_MINUS_SRC_ALPHA;
+        case BlendDestAlpha:
+            return GL_DST_ALPHA;
+        case BlendInvDestAlpha:
+            return GL_ONE_MINUS_DST_ALPHA;
+        case BlendDestColor:
+            return GL_DST_COLOR;
+        case BlendInvDestColor:
+            return GL_ONE_MINUS_DST_COLOR;
+        default:
+            return GL_ONE;
     }
 }
 
 GLenum GlBlendOp(uint32_t op) {
     switch (op) {
-    case BlendOpSubtract: return GL_FUNC_SUBTRACT;
-    case BlendOpRevSubtract: return GL_FUNC_REVERSE_SUBTRACT;
-    case BlendOpMin: return GL_MIN;
-    case BlendOpMax: return GL_MAX;
-    default: return GL_FUNC_ADD;
+        case BlendOpSubtract:
+            return GL_FUNC_SUBTRACT;
+        case BlendOpRevSubtract:
+            return GL_FUNC_REVERSE_SUBTRACT;
+        case BlendOpMin:
+            return GL_MIN;
+        case BlendOpMax:
+            return GL_MAX;
+        default:
+            return GL_FUNC_ADD;
     }
 }
 
 GLint GlAddress(uint32_t a) {
     switch (a) {
-    case AddressMirror: return GL_MIRRORED_REPEAT;
-    case AddressClamp: return GL_CLAMP_TO_EDGE;
-    case AddressBorder: return GL_CLAMP_TO_BORDER;
-    default: return GL_REPEAT;
+        case AddressMirror:
+            return GL_MIRRORED_REPEAT;
+        case AddressClamp:
+            return GL_CLAMP_TO_EDGE;
+        case AddressBorder:
+            return GL_CLAMP_TO_BORDER;
+        default:
+            return GL_REPEAT;
     }
 }
 
@@ -102,11 +122,17 @@ GLint GlMinFilter(uint32_t min, uint32_t mip) {
 std::string ArgText(uint32_t arg, bool alpha) {
     std::string base;
     switch (arg & 0x0F) {
-    case ArgDiffuse: base = "diffuse"; break;
-    case ArgTexture: base = "tex"; break;
-    default: base = "current"; break;
+        case ArgDiffuse:
+            base = "diffuse";
+            break;
+        case ArgTexture:
+            base = "tex";
+            break;
+        default:
+            base = "current";
+            break;
     }
-    if (arg & 0x20) base = "vec4(" + base + ".a)";  // alpha replicate
+    if (arg & 0x20) base = "vec4(" + base + ".a)";        // alpha replicate
     if (arg & 0x10) base = "(vec4(1.0) - " + base + ")";  // complement
     return base + (alpha ? ".a" : ".rgb");
 }
@@ -115,26 +141,41 @@ std::string OpText(uint32_t op, const std::string& a1, const std::string& a2, bo
     const std::string one = alpha ? "1.0" : "vec3(1.0)";
     const std::string zero = alpha ? "0.0" : "vec3(0.0)";
     switch (op) {
-    case OpSelectArg1: return a1;
-    case OpSelectArg2: return a2;
-    case OpModulate: return a1 + " * " + a2;
-    case OpModulate2x: return "clamp(2.0 * " + a1 + " * " + a2 + ", " + zero + ", " + one + ")";
-    case OpModulate4x: return "clamp(4.0 * " + a1 + " * " + a2 + ", " + zero + ", " + one + ")";
-    case OpAdd: return "clamp(" + a1 + " + " + a2 + ", " + zero + ", " + one + ")";
-    default: return a1 + " * " + a2;
+        case OpSelectArg1:
+            return a1;
+        case OpSelectArg2:
+            return a2;
+        case OpModulate:
+            return a1 + " * " + a2;
+        case OpModulate2x:
+            return "clamp(2.0 * " + a1 + " * " + a2 + ", " + zero + ", " + one + ")";
+        case OpModulate4x:
+            return "clamp(4.0 * " + a1 + " * " + a2 + ", " + zero + ", " + one + ")";
+        case OpAdd:
+            return "clamp(" + a1 + " + " + a2 + ", " + zero + ", " + one + ")";
+        default:
+            return a1 + " * " + a2;
     }
 }
 
 std::string CompareText(uint32_t func) {
     switch (func) {
-    case CompareNever: return "false";
-    case CompareLess: return "a < ref";
-    case CompareEqual: return "a == ref";
-    case CompareLessEqual: return "a <= ref";
-    case CompareGreater: return "a > ref";
-    case CompareNotEqual: return "a != ref";
-    case CompareGreaterEqual: return "a >= ref";
-    default: return "true";
+        case CompareNever:
+            return "false";
+        case CompareLess:
+            return "a < ref";
+        case CompareEqual:
+            return "a == ref";
+        case CompareLessEqual:
+            return "a <= ref";
+        case CompareGreater:
+            return "a > ref";
+        case CompareNotEqual:
+            return "a != ref";
+        case CompareGreaterEqual:
+            return "a >= ref";
+        default:
+            return "true";
     }
 }
 
@@ -150,25 +191,29 @@ std::string FragmentSource(const ShaderKey& k) {
         const uint32_t* o = k.ops[st];
         if (o[0] == OpDisable) break;
         s += "  {\n";
-        s += k.hasTexture[st] ? (st == 0 ? "    tex = texture(uTex0, vUv0);\n" : "    tex = texture(uTex1, vUv1);\n")
+        s += k.hasTexture[st] ? (st == 0 ? "    tex = texture(uTex0, vUv0);\n"
+                                         : "    tex = texture(uTex1, vUv1);\n")
                               : "    tex = vec4(1.0);\n";
         if (o[0] == OpDotProduct3) {
             // The dot product of the two colours, replicated into every channel.
-            s += "    float d = clamp(4.0 * dot(" + ArgText(o[1], false) + " - vec3(0.5), " + ArgText(o[2], false) +
-                 " - vec3(0.5)), 0.0, 1.0);\n";
+            s += "    float d = clamp(4.0 * dot(" + ArgText(o[1], false) + " - vec3(0.5), " +
+                 ArgText(o[2], false) + " - vec3(0.5)), 0.0, 1.0);\n";
             s += "    current = vec4(d);\n";
         } else {
-            s += "    vec3 c = " + OpText(o[0], ArgText(o[1], false), ArgText(o[2], false), false) + ";\n";
+            s += "    vec3 c = " + OpText(o[0], ArgText(o[1], false), ArgText(o[2], false), false) +
+                 ";\n";
             if (o[3] == OpDisable || o[3] == OpDotProduct3)
                 s += "    float al = current.a;\n";
             else
-                s += "    float al = " + OpText(o[3], ArgText(o[4], true), ArgText(o[5], true), true) + ";\n";
+                s += "    float al = " +
+                     OpText(o[3], ArgText(o[4], true), ArgText(o[5], true), true) + ";\n";
             s += "    current = vec4(c, al);\n";
         }
         s += "  }\n";
     }
     if (k.alphaFunc != CompareAlways) {
-        s += "  float a = floor(clamp(current.a, 0.0, 1.0) * 255.0 + 0.5);\n  float ref = uAlphaRef;\n";
+        s += "  float a = floor(clamp(current.a, 0.0, 1.0) * 255.0 + 0.5);\n  float ref = "
+             "uAlphaRef;\n";
         s += "  if (!(" + CompareText(k.alphaFunc) + ")) discard;\n";
     }
     s += "  fragColor = current;\n}\n";
@@ -266,7 +311,8 @@ public:
     }
     void SetTransform(TransformKind kind, const Matrix4& m) override {
         state_.transform[static_cast<int>(kind)] = m;
-        if (kind == TransformKind::World || kind == TransformKind::View || kind == TransformKind::Projection)
+        if (kind == TransformKind::World || kind == TransformKind::View ||
+            kind == TransformKind::Projection)
             combinedDirty_ = true;
     }
     void SetVertexFormat(uint32_t format) override { state_.vertexFormat = format; }
@@ -274,39 +320,43 @@ public:
 
     void DrawTriangles(const void* vertices, int triangleCount, uint32_t stride) override {
         if (!vertices || triangleCount <= 0) return;
-        Append(static_cast<const uint8_t*>(vertices), triangleCount * 3, state_.vertexFormat, stride, nullptr,
-               triangleCount * 3);
+        Append(static_cast<const uint8_t*>(vertices), triangleCount * 3, state_.vertexFormat,
+               stride, nullptr, triangleCount * 3);
     }
-    void DrawIndexedTriangles(const void* vertices, int vertexCount, uint32_t stride, const uint16_t* indices,
-                              int triangleCount) override {
+    void DrawIndexedTriangles(const void* vertices, int vertexCount, uint32_t stride,
+                              const uint16_t* indices, int triangleCount) override {
         if (!vertices || !indices || triangleCount <= 0 || vertexCount <= 0) return;
-        Append(static_cast<const uint8_t*>(vertices), vertexCount, state_.vertexFormat, stride, indices,
-               triangleCount * 3);
+        Append(static_cast<const uint8_t*>(vertices), vertexCount, state_.vertexFormat, stride,
+               indices, triangleCount * 3);
     }
     void DrawBufferTriangles(CVertexBuffer* vb, int firstVertex, int triangleCount) override {
         auto* b = static_cast<CGlVertexBuffer*>(vb);
         if (!b || triangleCount <= 0 || firstVertex < 0) return;
         const uint32_t stride = VertexStride(b->format);
         if (!stride) return;
-        const uint64_t end = (static_cast<uint64_t>(firstVertex) + static_cast<uint64_t>(triangleCount) * 3) * stride;
+        const uint64_t end =
+            (static_cast<uint64_t>(firstVertex) + static_cast<uint64_t>(triangleCount) * 3) *
+            stride;
         if (end > b->data.size()) return;
-        Append(b->data.data() + static_cast<size_t>(firstVertex) * stride, triangleCount * 3, b->format, stride,
-               nullptr, triangleCount * 3);
+        Append(b->data.data() + static_cast<size_t>(firstVertex) * stride, triangleCount * 3,
+               b->format, stride, nullptr, triangleCount * 3);
     }
-    void DrawIndexedBufferTriangles(CVertexBuffer* vb, CIndexBuffer* ib, int vertexCount, int startIndex,
-                                    int triangleCount) override {
+    void DrawIndexedBufferTriangles(CVertexBuffer* vb, CIndexBuffer* ib, int vertexCount,
+                                    int startIndex, int triangleCount) override {
         auto* b = static_cast<CGlVertexBuffer*>(vb);
         auto* i = static_cast<CGlIndexBuffer*>(ib);
         if (!b || !i || triangleCount <= 0 || vertexCount <= 0 || startIndex < 0) return;
         const uint32_t stride = VertexStride(b->format);
         if (!stride || static_cast<uint64_t>(vertexCount) * stride > b->data.size()) return;
-        const uint64_t indexEnd = (static_cast<uint64_t>(startIndex) + static_cast<uint64_t>(triangleCount) * 3) * 2;
+        const uint64_t indexEnd =
+            (static_cast<uint64_t>(startIndex) + static_cast<uint64_t>(triangleCount) * 3) * 2;
         if (indexEnd > i->data.size()) return;
         Append(b->data.data(), vertexCount, b->format, stride,
                reinterpret_cast<const uint16_t*>(i->data.data()) + startIndex, triangleCount * 3);
     }
 
-    CDeviceTexture* CreateTexture(int width, int height, const uint8_t* rgba, int mipLevels) override;
+    CDeviceTexture* CreateTexture(int width, int height, const uint8_t* rgba,
+                                  int mipLevels) override;
     void ReleaseTexture(CDeviceTexture* texture) override;
     CVertexBuffer* CreateVertexBuffer(uint32_t bytes, uint32_t format) override {
         auto* b = new CGlVertexBuffer;
@@ -348,8 +398,8 @@ public:
     GlDeviceStats stats_;
 
 private:
-    void Append(const uint8_t* vertices, int vertexCount, uint32_t format, uint32_t stride, const uint16_t* indices,
-                int indexCount);
+    void Append(const uint8_t* vertices, int vertexCount, uint32_t format, uint32_t stride,
+                const uint16_t* indices, int indexCount);
     BatchKey CurrentKey() const;
     void Flush();
     Program* ProgramFor(const BatchKey& key);
@@ -395,7 +445,8 @@ CGlDevice::~CGlDevice() {
 
 void CGlDevice::MakeCurrent() {
     if (window_ && context_)
-        SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_->Handle()), static_cast<SDL_GLContext>(context_));
+        SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_->Handle()),
+                           static_cast<SDL_GLContext>(context_));
 }
 
 bool CGlDevice::Setup(bool fullScreen) {
@@ -406,7 +457,8 @@ bool CGlDevice::Setup(bool fullScreen) {
     // the destination alpha reads 1.
     glGenTextures(1, &fboColor_);
     glBindTexture(GL_TEXTURE_2D, fboColor_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, kScreenWidth, kScreenHeight, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, kScreenWidth, kScreenHeight, 0, GL_RGB,
+                 GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -423,14 +475,17 @@ bool CGlDevice::Setup(bool fullScreen) {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, pos)));
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
+                          reinterpret_cast<void*>(offsetof(BatchVertex, pos)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BatchVertex),
                           reinterpret_cast<void*>(offsetof(BatchVertex, color)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, uv0)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
+                          reinterpret_cast<void*>(offsetof(BatchVertex, uv0)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, uv1)));
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
+                          reinterpret_cast<void*>(offsetof(BatchVertex, uv1)));
 
     glGenSamplers(2, samplers_);
     blitProgram_ = LinkProgram(kBlitVertexSource, kBlitFragmentSource);
@@ -475,7 +530,8 @@ void CGlDevice::Append(const uint8_t* vertices, int vertexCount, uint32_t format
 
     const bool rhw = (format & VertexXyzRhw) != 0;
     if (!rhw && combinedDirty_) {
-        combined_ = MatrixMultiply(MatrixMultiply(state_.Transform(TransformKind::World), state_.Transform(TransformKind::View)),
+        combined_ = MatrixMultiply(MatrixMultiply(state_.Transform(TransformKind::World),
+                                                  state_.Transform(TransformKind::View)),
                                    state_.Transform(TransformKind::Projection));
         combinedDirty_ = false;
     }
@@ -485,7 +541,8 @@ void CGlDevice::Append(const uint8_t* vertices, int vertexCount, uint32_t format
     const size_t uvOffset = colorOffset + (hasDiffuse ? 4 : 0);
     int setOf[2];
     bool transformOf[2];
-    const Matrix4* texMatrix[2] = {&state_.Transform(TransformKind::Texture0), &state_.Transform(TransformKind::Texture1)};
+    const Matrix4* texMatrix[2] = {&state_.Transform(TransformKind::Texture0),
+                                   &state_.Transform(TransformKind::Texture1)};
     for (int s = 0; s < 2; ++s) {
         int set = static_cast<int>(state_.Stage(s, StageState::TexCoordIndex) & 0xFFFF);
         if (set >= sets) set = 0;  // a stage reading a missing set reads the first
@@ -564,7 +621,8 @@ Program* CGlDevice::ProgramFor(const BatchKey& key) {
     }
     // Stages after a disabled one do not count.
     if (sk.ops[0][0] == OpDisable) std::memset(sk.ops, 0, sizeof sk.ops), sk.ops[0][0] = OpDisable;
-    if (sk.ops[1][0] == OpDisable) std::memset(sk.ops[1], 0, sizeof sk.ops[1]), sk.ops[1][0] = OpDisable;
+    if (sk.ops[1][0] == OpDisable)
+        std::memset(sk.ops[1], 0, sizeof sk.ops[1]), sk.ops[1][0] = OpDisable;
     sk.alphaFunc = key.render[static_cast<int>(RenderState::AlphaTestEnable)]
                        ? key.render[static_cast<int>(RenderState::AlphaFunc)]
                        : static_cast<uint32_t>(CompareAlways);
@@ -586,19 +644,25 @@ Program* CGlDevice::ProgramFor(const BatchKey& key) {
 void CGlDevice::ApplySamplers(const BatchKey& key) {
     for (int s = 0; s < 2; ++s) {
         const uint32_t* st = key.stage[s];
-        if (samplerValid_[s] && std::memcmp(appliedSampler_[s], st, sizeof appliedSampler_[s]) == 0) continue;
+        if (samplerValid_[s] && std::memcmp(appliedSampler_[s], st, sizeof appliedSampler_[s]) == 0)
+            continue;
         const GLuint sm = samplers_[s];
-        glSamplerParameteri(sm, GL_TEXTURE_WRAP_S, GlAddress(st[static_cast<int>(StageState::AddressU)]));
-        glSamplerParameteri(sm, GL_TEXTURE_WRAP_T, GlAddress(st[static_cast<int>(StageState::AddressV)]));
+        glSamplerParameteri(sm, GL_TEXTURE_WRAP_S,
+                            GlAddress(st[static_cast<int>(StageState::AddressU)]));
+        glSamplerParameteri(sm, GL_TEXTURE_WRAP_T,
+                            GlAddress(st[static_cast<int>(StageState::AddressV)]));
         const uint32_t b = st[static_cast<int>(StageState::BorderColor)];
-        const float border[4] = {((b >> 16) & 0xFF) / 255.0f, ((b >> 8) & 0xFF) / 255.0f, (b & 0xFF) / 255.0f,
-                                 ((b >> 24) & 0xFF) / 255.0f};
+        const float border[4] = {((b >> 16) & 0xFF) / 255.0f, ((b >> 8) & 0xFF) / 255.0f,
+                                 (b & 0xFF) / 255.0f, ((b >> 24) & 0xFF) / 255.0f};
         glSamplerParameterfv(sm, GL_TEXTURE_BORDER_COLOR, border);
-        glSamplerParameteri(sm, GL_TEXTURE_MAG_FILTER,
-                            st[static_cast<int>(StageState::MagFilter)] == FilterLinear ? GL_LINEAR : GL_NEAREST);
+        glSamplerParameteri(
+            sm, GL_TEXTURE_MAG_FILTER,
+            st[static_cast<int>(StageState::MagFilter)] == FilterLinear ? GL_LINEAR : GL_NEAREST);
         glSamplerParameteri(sm, GL_TEXTURE_MIN_FILTER,
-                            GlMinFilter(st[static_cast<int>(StageState::MinFilter)], st[static_cast<int>(StageState::MipFilter)]));
-        glSamplerParameterf(sm, GL_TEXTURE_MIN_LOD, static_cast<float>(st[static_cast<int>(StageState::MaxMipLevel)]));
+                            GlMinFilter(st[static_cast<int>(StageState::MinFilter)],
+                                        st[static_cast<int>(StageState::MipFilter)]));
+        glSamplerParameterf(sm, GL_TEXTURE_MIN_LOD,
+                            static_cast<float>(st[static_cast<int>(StageState::MaxMipLevel)]));
         std::memcpy(appliedSampler_[s], st, sizeof appliedSampler_[s]);
         samplerValid_[s] = true;
     }
@@ -617,17 +681,17 @@ void CGlDevice::ApplyBlend(const BatchKey& key) {
     // Culling by the winding as seen on the screen. The picture is drawn mirrored in y, so a
     // clockwise triangle on the screen is counter-clockwise (a front face) for OpenGL.
     switch (r[static_cast<int>(RenderState::CullMode)]) {
-    case CullClockwise:
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_FRONT);
-        break;
-    case CullCounterClockwise:
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        break;
-    default:
-        glDisable(GL_CULL_FACE);
-        break;
+        case CullClockwise:
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_FRONT);
+            break;
+        case CullCounterClockwise:
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+            break;
+        default:
+            glDisable(GL_CULL_FACE);
+            break;
     }
 }
 
@@ -643,7 +707,9 @@ void CGlDevice::Flush() {
         glViewport(0, 0, kScreenWidth, kScreenHeight);
         glUseProgram(program->id);
         if (program->alphaRef >= 0)
-            glUniform1f(program->alphaRef, static_cast<float>(batchKey_.render[static_cast<int>(RenderState::AlphaRef)] & 0xFF));
+            glUniform1f(program->alphaRef,
+                        static_cast<float>(
+                            batchKey_.render[static_cast<int>(RenderState::AlphaRef)] & 0xFF));
         ApplySamplers(batchKey_);
         for (int s = 0; s < 2; ++s) {
             glActiveTexture(GL_TEXTURE0 + s);
@@ -654,18 +720,22 @@ void CGlDevice::Flush() {
         ApplyBlend(batchKey_);
         glBindVertexArray(vao_);
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchVertices_.size() * sizeof(BatchVertex)),
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(batchVertices_.size() * sizeof(BatchVertex)),
                      batchVertices_.data(), GL_STREAM_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchIndices_.size() * sizeof(uint32_t)),
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(batchIndices_.size() * sizeof(uint32_t)),
                      batchIndices_.data(), GL_STREAM_DRAW);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batchIndices_.size()), GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batchIndices_.size()), GL_UNSIGNED_INT,
+                       nullptr);
         ++stats_.drawCalls;
     }
     batchVertices_.clear();
     batchIndices_.clear();
 }
 
-CDeviceTexture* CGlDevice::CreateTexture(int width, int height, const uint8_t* rgba, int mipLevels) {
+CDeviceTexture* CGlDevice::CreateTexture(int width, int height, const uint8_t* rgba,
+                                         int mipLevels) {
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return nullptr;
     if (mipLevels < 1) mipLevels = 1;
     auto* t = new CGlTexture;
@@ -710,8 +780,8 @@ void CGlDevice::Clear(uint32_t argb) {
     Flush();
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, kScreenWidth, kScreenHeight);
-    glClearColor(((argb >> 16) & 0xFF) / 255.0f, ((argb >> 8) & 0xFF) / 255.0f, (argb & 0xFF) / 255.0f,
-                 ((argb >> 24) & 0xFF) / 255.0f);
+    glClearColor(((argb >> 16) & 0xFF) / 255.0f, ((argb >> 8) & 0xFF) / 255.0f,
+                 (argb & 0xFF) / 255.0f, ((argb >> 24) & 0xFF) / 255.0f);
     glClear(GL_COLOR_BUFFER_BIT);
 }
 

@@ -49,15 +49,17 @@ void CRecordingDevice::SetVertexFormat(uint32_t format) {
     calls.push_back({RecordedCall::VertexFormatSet, 0, 0, format, nullptr});
 }
 
-void CRecordingDevice::RecordDraw(const uint8_t* vertices, int vertexCount, uint32_t format, uint32_t stride,
-                                  const uint16_t* indices, int indexCount, int triangleCount, bool fromBuffer) {
+void CRecordingDevice::RecordDraw(const uint8_t* vertices, int vertexCount, uint32_t format,
+                                  uint32_t stride, const uint16_t* indices, int indexCount,
+                                  int triangleCount, bool fromBuffer) {
     RecordedDraw d;
     d.state = state_;
     d.format = format;
     d.stride = stride;
     d.triangleCount = triangleCount;
     d.fromBuffer = fromBuffer;
-    if (vertices && vertexCount > 0) d.vertices.assign(vertices, vertices + static_cast<size_t>(vertexCount) * stride);
+    if (vertices && vertexCount > 0)
+        d.vertices.assign(vertices, vertices + static_cast<size_t>(vertexCount) * stride);
     if (indices && indexCount > 0) d.indices.assign(indices, indices + indexCount);
     draws.push_back(std::move(d));
     calls.push_back({RecordedCall::Draw, 0, 0, static_cast<uint32_t>(draws.size() - 1), nullptr});
@@ -65,15 +67,15 @@ void CRecordingDevice::RecordDraw(const uint8_t* vertices, int vertexCount, uint
 
 void CRecordingDevice::DrawTriangles(const void* vertices, int triangleCount, uint32_t stride) {
     if (triangleCount <= 0) return;
-    RecordDraw(static_cast<const uint8_t*>(vertices), triangleCount * 3, state_.vertexFormat, stride, nullptr, 0,
-               triangleCount, false);
+    RecordDraw(static_cast<const uint8_t*>(vertices), triangleCount * 3, state_.vertexFormat,
+               stride, nullptr, 0, triangleCount, false);
 }
 
 void CRecordingDevice::DrawIndexedTriangles(const void* vertices, int vertexCount, uint32_t stride,
                                             const uint16_t* indices, int triangleCount) {
     if (triangleCount <= 0) return;
-    RecordDraw(static_cast<const uint8_t*>(vertices), vertexCount, state_.vertexFormat, stride, indices,
-               triangleCount * 3, triangleCount, false);
+    RecordDraw(static_cast<const uint8_t*>(vertices), vertexCount, state_.vertexFormat, stride,
+               indices, triangleCount * 3, triangleCount, false);
 }
 
 void CRecordingDevice::DrawBufferTriangles(CVertexBuffer* vb, int firstVertex, int triangleCount) {
@@ -83,23 +85,28 @@ void CRecordingDevice::DrawBufferTriangles(CVertexBuffer* vb, int firstVertex, i
     const size_t begin = static_cast<size_t>(firstVertex) * stride;
     const size_t bytes = static_cast<size_t>(triangleCount) * 3 * stride;
     if (begin + bytes > b->data.size()) return;
-    RecordDraw(b->data.data() + begin, triangleCount * 3, b->format, stride, nullptr, 0, triangleCount, true);
+    RecordDraw(b->data.data() + begin, triangleCount * 3, b->format, stride, nullptr, 0,
+               triangleCount, true);
 }
 
-void CRecordingDevice::DrawIndexedBufferTriangles(CVertexBuffer* vb, CIndexBuffer* ib, int vertexCount,
-                                                  int startIndex, int triangleCount) {
+void CRecordingDevice::DrawIndexedBufferTriangles(CVertexBuffer* vb, CIndexBuffer* ib,
+                                                  int vertexCount, int startIndex,
+                                                  int triangleCount) {
     auto* b = static_cast<CRecordedVertexBuffer*>(vb);
     auto* i = static_cast<CRecordedIndexBuffer*>(ib);
     if (!b || !i || triangleCount <= 0 || vertexCount <= 0 || startIndex < 0) return;
     const uint32_t stride = VertexStride(b->format);
     if (static_cast<size_t>(vertexCount) * stride > b->data.size()) return;
-    if ((static_cast<size_t>(startIndex) + static_cast<size_t>(triangleCount) * 3) * 2 > i->data.size()) return;
+    if ((static_cast<size_t>(startIndex) + static_cast<size_t>(triangleCount) * 3) * 2 >
+        i->data.size())
+        return;
     RecordDraw(b->data.data(), vertexCount, b->format, stride,
-               reinterpret_cast<const uint16_t*>(i->data.data()) + startIndex, triangleCount * 3, triangleCount,
-               true);
+               reinterpret_cast<const uint16_t*>(i->data.data()) + startIndex, triangleCount * 3,
+               triangleCount, true);
 }
 
-CDeviceTexture* CRecordingDevice::CreateTexture(int width, int height, const uint8_t*, int mipLevels) {
+CDeviceTexture* CRecordingDevice::CreateTexture(int width, int height, const uint8_t*,
+                                                int mipLevels) {
     if (width <= 0 || height <= 0) return nullptr;
     auto* t = new CRecordedTexture;
     t->width = width;

@@ -24,19 +24,19 @@ struct RecordedCall {
         DisplayMode,
     };
     int kind = Draw;
-    int stage = 0;         ///< stage of StageStateSet and TextureSet
-    int state = 0;         ///< RenderState, StageState or TransformKind as int
-    uint32_t value = 0;    ///< the value set; the colour of Clear; full screen of DisplayMode
+    int stage = 0;       ///< stage of StageStateSet and TextureSet
+    int state = 0;       ///< RenderState, StageState or TransformKind as int
+    uint32_t value = 0;  ///< the value set; the colour of Clear; full screen of DisplayMode
     CDeviceTexture* texture = nullptr;
 };
 
 struct RecordedDraw {
-    DeviceState state;             ///< every state at the draw
-    uint32_t format = 0;           ///< vertex format of the vertices
+    DeviceState state;    ///< every state at the draw
+    uint32_t format = 0;  ///< vertex format of the vertices
     uint32_t stride = 0;
     int triangleCount = 0;
-    std::vector<uint8_t> vertices; ///< the vertices read (all of them for indexed draws)
-    std::vector<uint16_t> indices; ///< empty for non-indexed draws
+    std::vector<uint8_t> vertices;  ///< the vertices read (all of them for indexed draws)
+    std::vector<uint16_t> indices;  ///< empty for non-indexed draws
     bool fromBuffer = false;
 
     int VertexCount() const { return stride ? static_cast<int>(vertices.size() / stride) : 0; }
@@ -63,7 +63,8 @@ public:
     void DrawIndexedBufferTriangles(CVertexBuffer* vertices, CIndexBuffer* indices, int vertexCount,
                                     int startIndex, int triangleCount) override;
 
-    CDeviceTexture* CreateTexture(int width, int height, const uint8_t* rgba, int mipLevels = 1) override;
+    CDeviceTexture* CreateTexture(int width, int height, const uint8_t* rgba,
+                                  int mipLevels = 1) override;
     void ReleaseTexture(CDeviceTexture* texture) override;
     CVertexBuffer* CreateVertexBuffer(uint32_t bytes, uint32_t format) override;
     void ReleaseVertexBuffer(CVertexBuffer* buffer) override;
@@ -87,8 +88,8 @@ public:
 
     std::vector<RecordedCall> calls;
     std::vector<RecordedDraw> draws;
-    int liveTextures = 0;        ///< textures made and not released
-    int liveBuffers = 0;         ///< vertex and index buffers made and not released
+    int liveTextures = 0;  ///< textures made and not released
+    int liveBuffers = 0;   ///< vertex and index buffers made and not released
     int presents = 0;
     int scenesBegun = 0;
     bool inScene = false;

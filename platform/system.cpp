@@ -27,13 +27,14 @@ int64_t GetPerformanceCounter() {
     return static_cast<int64_t>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
-int64_t GetPerformanceFrequency() { return 1000000000LL; }
+int64_t GetPerformanceFrequency() {
+    return 1000000000LL;
+}
 
 void SleepMilliseconds(int ms) {
     if (ms <= 0) return;
     timespec ts{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
-    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-    }
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {}
 }
 
 namespace {
@@ -54,7 +55,7 @@ bool MakeFolders(const std::string& path, mode_t mode) {
     for (size_t i = 0; i <= path.size(); ++i) {
         if (i == path.size() || (path[i] == '/' && i > 0)) {
             part = path.substr(0, i);
-            struct stat st{};
+            struct stat st {};
             if (stat(part.c_str(), &st) == 0) {
                 if (!S_ISDIR(st.st_mode)) return false;
             } else if (mkdir(part.c_str(), mode) != 0 && errno != EEXIST) {
@@ -68,7 +69,7 @@ bool MakeFolders(const std::string& path, mode_t mode) {
 // A folder only this user may use: exists (made 0700 when missing), is a real folder (no
 // symbolic link) and belongs to us.
 bool PrivateFolder(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     if (lstat(path.c_str(), &st) != 0) {
         if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
         if (lstat(path.c_str(), &st) != 0) return false;
@@ -96,7 +97,8 @@ std::string GetUserDataFolder(bool create) {
 
 void ShowMessageBox(const std::string& text, const std::string& caption) {
     if (!IsHeadlessVideo()) {
-        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), nullptr) == 0)
+        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(),
+                                     nullptr) == 0)
             return;
     }
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
@@ -110,7 +112,7 @@ void EndProcess(int exitCode) {
 bool IsFileReadable(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    struct stat st{};
+    struct stat st {};
     const bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     close(fd);
     return ok;
@@ -139,7 +141,8 @@ bool StartOpener(const std::string& target) {
             dup2(devnull, STDIN_FILENO);
             if (devnull > STDERR_FILENO) close(devnull);
         }
-        char* const argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(target.c_str()), nullptr};
+        char* const argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(target.c_str()),
+                              nullptr};
         execvp("xdg-open", argv);
         const int err = errno;
         (void)!write(report[1], &err, sizeof err);
@@ -147,12 +150,10 @@ bool StartOpener(const std::string& target) {
     }
     close(report[1]);
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     int err = 0;
     ssize_t n;
-    while ((n = read(report[0], &err, sizeof err)) < 0 && errno == EINTR) {
-    }
+    while ((n = read(report[0], &err, sizeof err)) < 0 && errno == EINTR) {}
     close(report[0]);
     // Started when the opener's program replaced the grandchild (nothing came down the pipe).
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 && n == 0;
@@ -194,7 +195,7 @@ bool OpenUrl(const std::string& url) {
 std::string CSingleInstance::LockFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime && runtime[0] == '/') {
-        struct stat st{};
+        struct stat st {};
         if (stat(runtime, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid()) return runtime;
     }
     const char* tmp = std::getenv("TMPDIR");
@@ -251,8 +252,9 @@ bool CSingleInstance::AskFirstToRaise() {
     addr.sun_family = AF_UNIX;
     std::memcpy(addr.sun_path, socketPath_.c_str(), socketPath_.size() + 1);
     const char request[] = "raise";
-    const bool sent = sendto(fd, request, sizeof request - 1, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&addr),
-                             sizeof addr) == static_cast<ssize_t>(sizeof request - 1);
+    const bool sent =
+        sendto(fd, request, sizeof request - 1, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&addr),
+               sizeof addr) == static_cast<ssize_t>(sizeof request - 1);
     close(fd);
     return sent;
 }

@@ -12,7 +12,9 @@
 
 namespace {
 
-SDL_Window* Sdl(void* w) { return static_cast<SDL_Window*>(w); }
+SDL_Window* Sdl(void* w) {
+    return static_cast<SDL_Window*>(w);
+}
 
 bool g_videoStarted = false;
 
@@ -40,7 +42,8 @@ ViewRect LetterboxRect(int outW, int outH) {
     ViewRect r;
     if (outW <= 0 || outH <= 0) return r;
     // Largest 4:3 rectangle that fits, centred.
-    if (static_cast<long long>(outW) * kScreenHeight >= static_cast<long long>(outH) * kScreenWidth) {
+    if (static_cast<long long>(outW) * kScreenHeight >=
+        static_cast<long long>(outH) * kScreenWidth) {
         r.h = outH;
         r.w = static_cast<int>(static_cast<long long>(outH) * kScreenWidth / kScreenHeight);
     } else {
@@ -86,7 +89,8 @@ bool CWindow::CreateOnCurrentDriver() {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-    SDL_Window* w = SDL_CreateWindow(title_.c_str(), x_, y_, w_, h_, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    SDL_Window* w =
+        SDL_CreateWindow(title_.c_str(), x_, y_, w_, h_, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
     if (!w) return false;
     window_ = w;
     fullScreen_ = false;
@@ -123,68 +127,73 @@ void CWindow::SetTitle(const std::string& title) {
     if (window_) SDL_SetWindowTitle(Sdl(window_), title.c_str());
 }
 
-std::string CWindow::Title() const { return title_; }
+std::string CWindow::Title() const {
+    return title_;
+}
 
 void CWindow::PumpEvents(CInput* input) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-        case SDL_QUIT:
-            PostMessage({WindowMessage::Close, 0, 0});
-            break;
-        case SDL_WINDOWEVENT:
-            if (window_ && e.window.windowID != SDL_GetWindowID(Sdl(window_))) break;
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+            case SDL_QUIT:
                 PostMessage({WindowMessage::Close, 0, 0});
-            } else if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
-                pointerOutside_ = true;
-                PostMessage({WindowMessage::MouseLeave, 0, 0});
-            }
-            break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            if (input) input->OnScancode(e.key.keysym.scancode, e.type == SDL_KEYDOWN);
-            break;
-        case SDL_MOUSEMOTION: {
-            if (input) {
-                if (e.motion.xrel) input->AddMouseEvent({MouseEvent::AxisX, e.motion.xrel});
-                if (e.motion.yrel) input->AddMouseEvent({MouseEvent::AxisY, e.motion.yrel});
-            }
-            int lx = 0, ly = 0;
-            WindowToLogical(e.motion.x, e.motion.y, &lx, &ly);
-            const bool inside = lx >= 0 && ly >= 0 && lx < kScreenWidth && ly < kScreenHeight;
-            if (inside) {
-                pointerOutside_ = false;
-                PostMessage({WindowMessage::MouseMove, lx, ly});
-            } else if (!pointerOutside_) {
-                // Positions outside the screen (a held button keeps reporting them, negative
-                // ones included) are not pointer positions: the pointer has left.
-                pointerOutside_ = true;
-                PostMessage({WindowMessage::MouseLeave, 0, 0});
-            }
-            break;
-        }
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-            if (e.button.button == SDL_BUTTON_LEFT) {
-                if (input) input->AddMouseEvent({MouseEvent::Button0, down ? 0x80 : 0});
+                break;
+            case SDL_WINDOWEVENT:
+                if (window_ && e.window.windowID != SDL_GetWindowID(Sdl(window_))) break;
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                    PostMessage({WindowMessage::Close, 0, 0});
+                } else if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
+                    pointerOutside_ = true;
+                    PostMessage({WindowMessage::MouseLeave, 0, 0});
+                }
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (input) input->OnScancode(e.key.keysym.scancode, e.type == SDL_KEYDOWN);
+                break;
+            case SDL_MOUSEMOTION: {
+                if (input) {
+                    if (e.motion.xrel) input->AddMouseEvent({MouseEvent::AxisX, e.motion.xrel});
+                    if (e.motion.yrel) input->AddMouseEvent({MouseEvent::AxisY, e.motion.yrel});
+                }
                 int lx = 0, ly = 0;
-                WindowToLogical(e.button.x, e.button.y, &lx, &ly);
+                WindowToLogical(e.motion.x, e.motion.y, &lx, &ly);
                 const bool inside = lx >= 0 && ly >= 0 && lx < kScreenWidth && ly < kScreenHeight;
-                if (down && inside) {
-                    // The press position is the pointer position (no move may have come yet).
+                if (inside) {
                     pointerOutside_ = false;
                     PostMessage({WindowMessage::MouseMove, lx, ly});
+                } else if (!pointerOutside_) {
+                    // Positions outside the screen (a held button keeps reporting them, negative
+                    // ones included) are not pointer positions: the pointer has left.
+                    pointerOutside_ = true;
+                    PostMessage({WindowMessage::MouseLeave, 0, 0});
                 }
-                if (!down || inside) PostMessage({down ? WindowMessage::LeftDown : WindowMessage::LeftUp, lx, ly});
-            } else if (e.button.button == SDL_BUTTON_RIGHT) {
-                if (input) input->AddMouseEvent({MouseEvent::Button1, down ? 0x80 : 0});
+                break;
             }
-            break;
-        }
-        default:
-            break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    if (input) input->AddMouseEvent({MouseEvent::Button0, down ? 0x80 : 0});
+                    int lx = 0, ly = 0;
+                    WindowToLogical(e.button.x, e.button.y, &lx, &ly);
+                    const bool inside =
+                        lx >= 0 && ly >= 0 && lx < kScreenWidth && ly < kScreenHeight;
+                    if (down && inside) {
+                        // The press position is the pointer position (no move may have come yet).
+                        pointerOutside_ = false;
+                        PostMessage({WindowMessage::MouseMove, lx, ly});
+                    }
+                    if (!down || inside)
+                        PostMessage(
+                            {down ? WindowMessage::LeftDown : WindowMessage::LeftUp, lx, ly});
+                } else if (e.button.button == SDL_BUTTON_RIGHT) {
+                    if (input) input->AddMouseEvent({MouseEvent::Button1, down ? 0x80 : 0});
+                }
+                break;
+            }
+            default:
+                break;
         }
     }
 }
@@ -219,7 +228,8 @@ void CWindow::Raise() {
 
 bool CWindow::SetFullScreen(bool fullScreen) {
     if (!window_) return false;
-    if (SDL_SetWindowFullscreen(Sdl(window_), fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+    if (SDL_SetWindowFullscreen(Sdl(window_), fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        return false;
     fullScreen_ = fullScreen;
     if (!fullScreen) SDL_SetWindowSize(Sdl(window_), w_, h_);
     return true;

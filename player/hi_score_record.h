@@ -7,13 +7,13 @@
 
 /// One player's last ended game. The name is the name of the record's stream.
 struct HiScoreRecord {
-  std::wstring name;
-  int score = 0;
-  int difficulty = 0;
-  int world = 0;
-  int level = 0;
+    std::wstring name;
+    int score = 0;
+    int difficulty = 0;
+    int world = 0;
+    int level = 0;
 
-  bool operator==(const HiScoreRecord&) const = default;
+    bool operator==(const HiScoreRecord&) const = default;
 };
 
 /// Size of a stored high-score record.
@@ -23,8 +23,9 @@ constexpr std::size_t kHiScoreRecordSize = 44;
 /// (up to 7 units inline and zero-terminated, else 16 zero bytes; the length; the capacity 7, or
 /// the length with its three lowest bits set; a zero word); readers never use them. Then score,
 /// difficulty, world and level, little-endian.
-std::array<std::uint8_t, kHiScoreRecordSize> EncodeHiScoreRecord(const std::u16string& nameUnits, int score,
-                                                                 int difficulty, int world, int level);
+std::array<std::uint8_t, kHiScoreRecordSize> EncodeHiScoreRecord(const std::u16string& nameUnits,
+                                                                 int score, int difficulty,
+                                                                 int world, int level);
 
 /// Reads score, difficulty, world and level from offsets 28, 32, 36 and 40 of a stored record;
 /// the name block is ignored and the name is the stream's. False when fewer than 44 bytes are

@@ -13,64 +13,65 @@ const std::u16string kCommonStream = u"COMMON.USR";
 
 // The score truncated toward zero; out-of-range values clamp.
 int TruncatedScore(float value) {
-  if (std::isnan(value)) return 0;
-  if (value >= 2147483647.0f) return 2147483647;
-  if (value <= -2147483648.0f) return -2147483647 - 1;
-  return int(value);
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483647.0f) return 2147483647;
+    if (value <= -2147483648.0f) return -2147483647 - 1;
+    return int(value);
 }
 
 }  // namespace
 
 void CPlayerProfile::SaveHighScore() const {
-  const std::string path = HiScoreStoragePath();
-  CCompoundFile file;
-  if (!Succeeded(file.Open(path, CompoundMode::ReadWrite)) && !Succeeded(file.Create(path))) return;
-  CCompoundStorage root = file.Root();
-  const std::u16string units = WideToUtf16(name);
-  CCompoundStream stream;
-  if (!Succeeded(root.CreateStream(units, stream)) &&
-      !Succeeded(root.OpenStream(units, CompoundMode::ReadWrite, stream))) {
+    const std::string path = HiScoreStoragePath();
+    CCompoundFile file;
+    if (!Succeeded(file.Open(path, CompoundMode::ReadWrite)) && !Succeeded(file.Create(path)))
+        return;
+    CCompoundStorage root = file.Root();
+    const std::u16string units = WideToUtf16(name);
+    CCompoundStream stream;
+    if (!Succeeded(root.CreateStream(units, stream)) &&
+        !Succeeded(root.OpenStream(units, CompoundMode::ReadWrite, stream))) {
+        file.Revert();
+        return;
+    }
+    const auto bytes = EncodeHiScoreRecord(units, TruncatedScore(score.value), difficulty,
+                                           currentLevel.world, currentLevel.level);
+    stream.Seek(0, CompoundSeek::Set);
+    stream.Write(bytes.data(), bytes.size());
+    stream.Release();
+    file.Commit();
     file.Revert();
-    return;
-  }
-  const auto bytes = EncodeHiScoreRecord(units, TruncatedScore(score.value), difficulty, currentLevel.world,
-                                         currentLevel.level);
-  stream.Seek(0, CompoundSeek::Set);
-  stream.Write(bytes.data(), bytes.size());
-  stream.Release();
-  file.Commit();
-  file.Revert();
 }
 
 void CPlayerProfile::ClearHighScores() {
-  CCompoundFile file;
-  if (!Succeeded(file.Open(HiScoreStoragePath(), CompoundMode::ReadWrite))) return;
-  CCompoundStorage root = file.Root();
-  for (const CompoundElement& element : root.Enumerate(kMaxHiScoreElements)) {
-    if (CompoundNamesEqual(element.name, kCommonStream)) continue;
-    if (!Succeeded(root.DestroyElement(element.name))) break;
-  }
-  file.Commit();
-  file.Revert();
+    CCompoundFile file;
+    if (!Succeeded(file.Open(HiScoreStoragePath(), CompoundMode::ReadWrite))) return;
+    CCompoundStorage root = file.Root();
+    for (const CompoundElement& element : root.Enumerate(kMaxHiScoreElements)) {
+        if (CompoundNamesEqual(element.name, kCommonStream)) continue;
+        if (!Succeeded(root.DestroyElement(element.name))) break;
+    }
+    file.Commit();
+    file.Revert();
 }
 
 std::vector<HiScoreRecord> ReadHighScoresFrom(const CCompoundStorage& root) {
-  std::vector<HiScoreRecord> records;
-  for (const CompoundElement& element : root.Enumerate(kMaxHiScoreElements)) {
-    if (CompoundNamesEqual(element.name, kCommonStream)) continue;
-    CCompoundStream stream;
-    if (!Succeeded(root.OpenStream(element.name, CompoundMode::Read, stream))) break;
-    std::uint8_t bytes[kHiScoreRecordSize];
-    const std::size_t got = stream.Read(bytes, sizeof bytes);
-    HiScoreRecord record;
-    record.name = Utf16ToWide(element.name);
-    if (DecodeHiScoreRecord(bytes, got, record)) records.push_back(std::move(record));
-  }
-  return records;
+    std::vector<HiScoreRecord> records;
+    for (const CompoundElement& element : root.Enumerate(kMaxHiScoreElements)) {
+        if (CompoundNamesEqual(element.name, kCommonStream)) continue;
+        CCompoundStream stream;
+        if (!Succeeded(root.OpenStream(element.name, CompoundMode::Read, stream))) break;
+        std::uint8_t bytes[kHiScoreRecordSize];
+        const std::size_t got = stream.Read(bytes, sizeof bytes);
+        HiScoreRecord record;
+        record.name = Utf16ToWide(element.name);
+        if (DecodeHiScoreRecord(bytes, got, record)) records.push_back(std::move(record));
+    }
+    return records;
 }
 
 std::vector<HiScoreRecord> ReadHighScores() {
-  CCompoundFile file;
-  if (!Succeeded(file.Open(HiScoreStoragePath(), CompoundMode::Read))) return {};
-  return ReadHighScoresFrom(file.Root());
+    CCompoundFile file;
+    if (!Succeeded(file.Open(HiScoreStoragePath(), CompoundMode::Read))) return {};
+    return ReadHighScoresFrom(file.Root());
 }

@@ -16,184 +16,199 @@ namespace {
 
 const std::u16string kCommonStream = u"COMMON.USR";
 
-std::u16string Units(const std::wstring& name) { return WideToUtf16(name); }
+std::u16string Units(const std::wstring& name) {
+    return WideToUtf16(name);
+}
 
 // Reads the rest of a stream.
 std::vector<std::uint8_t> ReadAll(CCompoundStream& stream) {
-  std::vector<std::uint8_t> bytes(std::size_t(stream.Size()));
-  bytes.resize(stream.Read(bytes.data(), bytes.size()));
-  return bytes;
+    std::vector<std::uint8_t> bytes(std::size_t(stream.Size()));
+    bytes.resize(stream.Read(bytes.data(), bytes.size()));
+    return bytes;
 }
 
 // The current player's name from "COMMON.USR"; fatal when the stream does not open.
 std::u16string ReadCommonName(const CCompoundStorage& root) {
-  CCompoundStream common;
-  if (!Succeeded(root.OpenStream(kCommonStream, CompoundMode::Read, common))) FatalStorageError("Can't open stream");
-  const std::vector<std::uint8_t> bytes = ReadAll(common);
-  return DecodeCommonRecord(bytes.data(), bytes.size());
+    CCompoundStream common;
+    if (!Succeeded(root.OpenStream(kCommonStream, CompoundMode::Read, common)))
+        FatalStorageError("Can't open stream");
+    const std::vector<std::uint8_t> bytes = ReadAll(common);
+    return DecodeCommonRecord(bytes.data(), bytes.size());
 }
 
 // Reads the player named in "COMMON.USR" of an open file into `record`; returns the name.
 std::u16string ReadCurrentPlayer(const CCompoundFile& file, CPlayerProfile& record) {
-  const CCompoundStorage root = file.Root();
-  const std::u16string name = ReadCommonName(root);
-  CCompoundStream stream;
-  if (!Succeeded(root.OpenStream(name, CompoundMode::Read, stream))) FatalStorageError("Can't open stream");
-  record.Read(stream);
-  return name;
+    const CCompoundStorage root = file.Root();
+    const std::u16string name = ReadCommonName(root);
+    CCompoundStream stream;
+    if (!Succeeded(root.OpenStream(name, CompoundMode::Read, stream)))
+        FatalStorageError("Can't open stream");
+    record.Read(stream);
+    return name;
 }
 
 void SyncFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
 }
 
 // Puts the finished file `from` in place at `to` unless something is there already. A hard
 // link fails when the target exists; where the file system has no links, a rename after a
 // check for the target does the same for a single process.
 bool PlaceNewFile(const std::string& from, const std::string& to) {
-  bool placed = false;
-  if (::link(from.c_str(), to.c_str()) == 0) {
-    placed = true;
-  } else if (errno != EEXIST && ::access(to.c_str(), F_OK) != 0) {
-    placed = ::rename(from.c_str(), to.c_str()) == 0;
-  }
-  ::unlink(from.c_str());
-  return placed;
+    bool placed = false;
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        placed = true;
+    } else if (errno != EEXIST && ::access(to.c_str(), F_OK) != 0) {
+        placed = ::rename(from.c_str(), to.c_str()) == 0;
+    }
+    ::unlink(from.c_str());
+    return placed;
 }
 
 }  // namespace
 
 void FatalStorageError(const char* text) {
-  ShowMessageBox(text, "Error");
-  // The original ended with exit code 0; a failure code tells a launcher what happened.
-  EndProcess(1);
+    ShowMessageBox(text, "Error");
+    // The original ended with exit code 0; a failure code tells a launcher what happened.
+    EndProcess(1);
 }
 
-std::string PlayerDataFolder() { return GetUserDataFolder(false); }
+std::string PlayerDataFolder() {
+    return GetUserDataFolder(false);
+}
 
 namespace {
 // A file of the per-user folder; empty (so every open fails) when there is no such folder.
 std::string PlayerFile(const char* name) {
-  const std::string folder = PlayerDataFolder();
-  return folder.empty() ? std::string() : folder + "/" + name;
+    const std::string folder = PlayerDataFolder();
+    return folder.empty() ? std::string() : folder + "/" + name;
 }
 }  // namespace
 
-std::string ProfileStoragePath() { return PlayerFile("data.usr"); }
-std::string HiScoreStoragePath() { return PlayerFile("data.hi"); }
+std::string ProfileStoragePath() {
+    return PlayerFile("data.usr");
+}
+std::string HiScoreStoragePath() {
+    return PlayerFile("data.hi");
+}
 
 bool IsAcceptedPlayerName(const std::wstring& name) {
-  const std::u16string units = Units(name);
-  return IsValidCompoundName(units) && !CompoundNamesEqual(units, kCommonStream);
+    const std::u16string units = Units(name);
+    return IsValidCompoundName(units) && !CompoundNamesEqual(units, kCommonStream);
 }
 
 CProfileManager::CProfileManager() {
-  CCompoundFile file;
-  if (!Succeeded(file.Open(ProfileStoragePath(), CompoundMode::Read))) return;
-  file.Close();
-  LoadCurrentProfile();
+    CCompoundFile file;
+    if (!Succeeded(file.Open(ProfileStoragePath(), CompoundMode::Read))) return;
+    file.Close();
+    LoadCurrentProfile();
 }
 
 void CProfileManager::LoadCurrentProfile() {
-  CCompoundFile file;
-  if (!Succeeded(file.Open(ProfileStoragePath(), CompoundMode::Read))) return;
-  const std::u16string name = ReadCurrentPlayer(file, profile);
-  playerName = Utf16ToWide(name);
-  profile.name = playerName;
-  file.Close();
+    CCompoundFile file;
+    if (!Succeeded(file.Open(ProfileStoragePath(), CompoundMode::Read))) return;
+    const std::u16string name = ReadCurrentPlayer(file, profile);
+    playerName = Utf16ToWide(name);
+    profile.name = playerName;
+    file.Close();
 }
 
 bool CProfileManager::SaveProfile() {
-  CCompoundFile file;
-  if (!Succeeded(file.Open(ProfileStoragePath(), CompoundMode::ReadWrite))) return false;
-  CCompoundStorage root = file.Root();
-  const std::u16string name = ReadCommonName(root);
-  CCompoundStream stream;
-  if (!Succeeded(root.OpenStream(name, CompoundMode::ReadWrite, stream))) FatalStorageError("Can't open stream");
-  profile.Write(stream);
-  stream.Release();
-  const bool committed = Succeeded(file.Commit());
-  file.Revert();
-  return committed;
+    CCompoundFile file;
+    if (!Succeeded(file.Open(ProfileStoragePath(), CompoundMode::ReadWrite))) return false;
+    CCompoundStorage root = file.Root();
+    const std::u16string name = ReadCommonName(root);
+    CCompoundStream stream;
+    if (!Succeeded(root.OpenStream(name, CompoundMode::ReadWrite, stream)))
+        FatalStorageError("Can't open stream");
+    profile.Write(stream);
+    stream.Release();
+    const bool committed = Succeeded(file.Commit());
+    file.Revert();
+    return committed;
 }
 
 bool CProfileManager::CreateProfileStorage(const std::wstring& name) {
-  // A refused name would leave a "COMMON.USR" naming a stream that can never exist, and every
-  // later start would end in "Can't open stream": refuse it before anything is written.
-  if (!IsAcceptedPlayerName(name)) return false;
-  // Both folders are made only now, when the first player is named.
-  const std::string folder = GetUserDataFolder(true);
-  const std::string path = ProfileStoragePath();
-  if (path.empty()) FatalStorageError("Can't create storage");
-  if (::access(path.c_str(), F_OK) == 0) FatalStorageError("Can't create storage");
+    // A refused name would leave a "COMMON.USR" naming a stream that can never exist, and every
+    // later start would end in "Can't open stream": refuse it before anything is written.
+    if (!IsAcceptedPlayerName(name)) return false;
+    // Both folders are made only now, when the first player is named.
+    const std::string folder = GetUserDataFolder(true);
+    const std::string path = ProfileStoragePath();
+    if (path.empty()) FatalStorageError("Can't create storage");
+    if (::access(path.c_str(), F_OK) == 0) FatalStorageError("Can't create storage");
 
-  // The file is built beside its place and put there only once complete, so a crash while it
-  // is made leaves no profile storage rather than one without "COMMON.USR".
-  const std::string building = path + ".new";
-  ::unlink(building.c_str());
-  CCompoundFile file;
-  if (!Succeeded(file.Create(building))) FatalStorageError("Can't create storage");
-  CCompoundStorage root = file.Root();
-  const std::u16string units = Units(name);
-  {
-    CCompoundStream common;
-    if (!Succeeded(root.CreateStream(kCommonStream, common))) FatalStorageError("Can't create stream");
-    const std::vector<std::uint8_t> bytes = EncodeCommonRecord(units);
-    common.Write(bytes.data(), bytes.size());
-  }
-  {
-    CCompoundStream stream;
-    if (!Succeeded(root.CreateStream(units, stream))) FatalStorageError("Can't create stream");
-    profile.Write(stream);
-  }
-  const bool committed = Succeeded(file.Commit());
-  file.Revert();
-  if (!committed || !PlaceNewFile(building, path)) {
+    // The file is built beside its place and put there only once complete, so a crash while it
+    // is made leaves no profile storage rather than one without "COMMON.USR".
+    const std::string building = path + ".new";
     ::unlink(building.c_str());
-    FatalStorageError("Can't create storage");
-  }
-  SyncFolder(folder);
-  playerName = name;
-  profile.name = name;
-  return true;
+    CCompoundFile file;
+    if (!Succeeded(file.Create(building))) FatalStorageError("Can't create storage");
+    CCompoundStorage root = file.Root();
+    const std::u16string units = Units(name);
+    {
+        CCompoundStream common;
+        if (!Succeeded(root.CreateStream(kCommonStream, common)))
+            FatalStorageError("Can't create stream");
+        const std::vector<std::uint8_t> bytes = EncodeCommonRecord(units);
+        common.Write(bytes.data(), bytes.size());
+    }
+    {
+        CCompoundStream stream;
+        if (!Succeeded(root.CreateStream(units, stream))) FatalStorageError("Can't create stream");
+        profile.Write(stream);
+    }
+    const bool committed = Succeeded(file.Commit());
+    file.Revert();
+    if (!committed || !PlaceNewFile(building, path)) {
+        ::unlink(building.c_str());
+        FatalStorageError("Can't create storage");
+    }
+    SyncFolder(folder);
+    playerName = name;
+    profile.name = name;
+    return true;
 }
 
 bool CProfileManager::CreatePlayer(const std::wstring& name) {
-  if (!IsAcceptedPlayerName(name)) return false;
-  CPlayerProfile fresh;
-  fresh.name = name;
-  fresh.fullScreen = profile.fullScreen;
+    if (!IsAcceptedPlayerName(name)) return false;
+    CPlayerProfile fresh;
+    fresh.name = name;
+    fresh.fullScreen = profile.fullScreen;
 
-  CCompoundFile file;
-  if (!Succeeded(file.Open(ProfileStoragePath(), CompoundMode::ReadWrite))) FatalStorageError("Can't create storage");
-  CCompoundStorage root = file.Root();
-  CCompoundStream stream;
-  if (!Succeeded(root.CreateStream(Units(name), stream))) {
-    file.Revert();  // nothing changed: the file stays as it was
-    return false;
-  }
-  fresh.Write(stream);
-  stream.Release();
-  const bool committed = Succeeded(file.Commit());
-  file.Revert();
-  return committed;
+    CCompoundFile file;
+    if (!Succeeded(file.Open(ProfileStoragePath(), CompoundMode::ReadWrite)))
+        FatalStorageError("Can't create storage");
+    CCompoundStorage root = file.Root();
+    CCompoundStream stream;
+    if (!Succeeded(root.CreateStream(Units(name), stream))) {
+        file.Revert();  // nothing changed: the file stays as it was
+        return false;
+    }
+    fresh.Write(stream);
+    stream.Release();
+    const bool committed = Succeeded(file.Commit());
+    file.Revert();
+    return committed;
 }
 
 CProfileManager& GetProfileManager() {
-  static CProfileManager* manager = new CProfileManager;
-  return *manager;
+    static CProfileManager* manager = new CProfileManager;
+    return *manager;
 }
 
-CPlayerProfile& GetPlayerProfile() { return GetProfileManager().profile; }
+CPlayerProfile& GetPlayerProfile() {
+    return GetProfileManager().profile;
+}
 
 int ReadLastPlayerFullScreen() {
-  CCompoundFile file;
-  if (!Succeeded(file.Open(ProfileStoragePath(), CompoundMode::Read))) return 1;
-  CPlayerProfile record;
-  ReadCurrentPlayer(file, record);
-  return record.fullScreen;
+    CCompoundFile file;
+    if (!Succeeded(file.Open(ProfileStoragePath(), CompoundMode::Read))) return 1;
+    CPlayerProfile record;
+    ReadCurrentPlayer(file, record);
+    return record.fullScreen;
 }

@@ -10,35 +10,35 @@
 
 class CProfileManager {
 public:
-  /// A fresh record; then, when "data.usr" exists and opens, the current player is loaded.
-  CProfileManager();
+    /// A fresh record; then, when "data.usr" exists and opens, the current player is loaded.
+    CProfileManager();
 
-  CPlayerProfile profile;  ///< the live record
-  /// The current player's name as "COMMON.USR" gives it (the application's player name).
-  std::wstring playerName;
+    CPlayerProfile profile;  ///< the live record
+    /// The current player's name as "COMMON.USR" gives it (the application's player name).
+    std::wstring playerName;
 
-  /// Makes the player named in "COMMON.USR" current: sets playerName, reads the record and
-  /// sets its name. Nothing happens without "data.usr"; a missing "COMMON.USR" or player
-  /// stream is fatal ("Can't open stream").
-  void LoadCurrentProfile();
+    /// Makes the player named in "COMMON.USR" current: sets playerName, reads the record and
+    /// sets its name. Nothing happens without "data.usr"; a missing "COMMON.USR" or player
+    /// stream is fatal ("Can't open stream").
+    void LoadCurrentProfile();
 
-  /// Writes the live record into the stream of the player named in "COMMON.USR" and commits.
-  /// Nothing happens (false) without "data.usr"; a missing stream is fatal ("Can't open
-  /// stream"). False when the commit failed (the file on the disk is then the old one).
-  bool SaveProfile();
+    /// Writes the live record into the stream of the player named in "COMMON.USR" and commits.
+    /// Nothing happens (false) without "data.usr"; a missing stream is fatal ("Can't open
+    /// stream"). False when the commit failed (the file on the disk is then the old one).
+    bool SaveProfile();
 
-  /// The first player: creates the folders, then "data.usr" with "COMMON.USR" naming `name`
-  /// and that player's stream holding the live record; sets playerName and the record's name.
-  /// A name the storage would refuse (see IsAcceptedPlayerName) gives false before anything is
-  /// written. The file appears complete or not at all. An existing file is fatal ("Can't create
-  /// storage"), as is a failure to create it or its streams.
-  bool CreateProfileStorage(const std::wstring& name);
+    /// The first player: creates the folders, then "data.usr" with "COMMON.USR" naming `name`
+    /// and that player's stream holding the live record; sets playerName and the record's name.
+    /// A name the storage would refuse (see IsAcceptedPlayerName) gives false before anything is
+    /// written. The file appears complete or not at all. An existing file is fatal ("Can't create
+    /// storage"), as is a failure to create it or its streams.
+    bool CreateProfileStorage(const std::wstring& name);
 
-  /// Adds a player stream holding a fresh record (fullScreen taken from the live record); true
-  /// when written, false when the name is refused or a stream of that name exists (the file is
-  /// then unchanged). Changes neither "COMMON.USR" nor the live record. A "data.usr" that does
-  /// not open read-write is fatal ("Can't create storage").
-  bool CreatePlayer(const std::wstring& name);
+    /// Adds a player stream holding a fresh record (fullScreen taken from the live record); true
+    /// when written, false when the name is refused or a stream of that name exists (the file is
+    /// then unchanged). Changes neither "COMMON.USR" nor the live record. A "data.usr" that does
+    /// not open read-write is fatal ("Can't create storage").
+    bool CreatePlayer(const std::wstring& name);
 };
 
 /// The manager, created on the first call (of this or GetPlayerProfile) and never destroyed.

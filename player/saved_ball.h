@@ -6,13 +6,13 @@
 /// order of its own (kind, segmentStart, distance, pendingBonus, paintColour), so recoloured
 /// and scripted read back as 0.
 struct SavedBall {
-  std::uint32_t kind = 0;  ///< BallKind bits
-  int pendingBonus = 0;    ///< PendingBonus code
-  float distance = 0.0f;   ///< distance along the path
-  int segmentStart = 0;    ///< 1 when the ball leads a chain segment
-  int paintColour = 0;
-  int recoloured = 0;
-  int scripted = 0;
+    std::uint32_t kind = 0;  ///< BallKind bits
+    int pendingBonus = 0;    ///< PendingBonus code
+    float distance = 0.0f;   ///< distance along the path
+    int segmentStart = 0;    ///< 1 when the ball leads a chain segment
+    int paintColour = 0;
+    int recoloured = 0;
+    int scripted = 0;
 
-  bool operator==(const SavedBall&) const = default;
+    bool operator==(const SavedBall&) const = default;
 };

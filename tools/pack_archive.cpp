@@ -19,66 +19,51 @@
 
 namespace fs = std::filesystem;
 
-namespace
-{
+namespace {
 
-bool PackFolder(const fs::path& folder, CCompoundStorage& storage, int& files)
-{
+bool PackFolder(const fs::path& folder, CCompoundStorage& storage, int& files) {
     std::vector<fs::path> entries;
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error))
-        entries.push_back(entry.path());
-    if (error)
-    {
+    for (const auto& entry : fs::directory_iterator(folder, error)) entries.push_back(entry.path());
+    if (error) {
         std::fprintf(stderr, "vl_pack: cannot list %s: %s\n", folder.c_str(),
                      error.message().c_str());
         return false;
     }
     std::sort(entries.begin(), entries.end());
-    for (const fs::path& path : entries)
-    {
+    for (const fs::path& path : entries) {
         const std::string fileName = path.filename().string();
-        if (fileName.empty() || fileName[0] == '.')
-            continue;
+        if (fileName.empty() || fileName[0] == '.') continue;
         const std::u16string name = Utf8ToUtf16(fileName);
-        if (!IsValidCompoundName(name))
-        {
+        if (!IsValidCompoundName(name)) {
             std::fprintf(stderr,
                          "vl_pack: %s: names must be 1 to 31 UTF-16 units without / \\ : !\n",
                          path.c_str());
             return false;
         }
-        if (fs::is_directory(path))
-        {
+        if (fs::is_directory(path)) {
             CCompoundStorage sub;
-            if (storage.CreateStorage(name, sub) != S_OK)
-            {
+            if (storage.CreateStorage(name, sub) != S_OK) {
                 std::fprintf(stderr, "vl_pack: %s: duplicate name (case is ignored)\n",
                              path.c_str());
                 return false;
             }
-            if (!PackFolder(path, sub, files))
-                return false;
-        }
-        else if (fs::is_regular_file(path))
-        {
+            if (!PackFolder(path, sub, files)) return false;
+        } else if (fs::is_regular_file(path)) {
             std::ifstream in(path, std::ios::binary);
             std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
                                     std::istreambuf_iterator<char>());
-            if (!in.good() && !in.eof())
-            {
+            if (!in.good() && !in.eof()) {
                 std::fprintf(stderr, "vl_pack: cannot read %s\n", path.c_str());
                 return false;
             }
             CCompoundStream stream;
-            if (storage.CreateStream(name, stream) != S_OK)
-            {
+            if (storage.CreateStream(name, stream) != S_OK) {
                 std::fprintf(stderr, "vl_pack: %s: duplicate name (case is ignored)\n",
                              path.c_str());
                 return false;
             }
-            if (stream.Write(bytes.data(), bytes.size()) != S_OK)
-            {
+            if (stream.Write(bytes.data(), bytes.size()) != S_OK) {
                 std::fprintf(stderr, "vl_pack: out of memory at %s\n", path.c_str());
                 return false;
             }
@@ -90,17 +75,14 @@ bool PackFolder(const fs::path& folder, CCompoundStorage& storage, int& files)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    if (argc != 3)
-    {
+int main(int argc, char** argv) {
+    if (argc != 3) {
         std::fprintf(stderr, "usage: %s DATA_DIR OUT_FILE\n", argv[0]);
         return 2;
     }
     const fs::path dataDir = argv[1];
     const std::string outFile = argv[2];
-    if (!fs::is_directory(dataDir))
-    {
+    if (!fs::is_directory(dataDir)) {
         std::fprintf(stderr, "vl_pack: %s is not a folder\n", argv[1]);
         return 1;
     }
@@ -109,24 +91,21 @@ int main(int argc, char** argv)
     ::unlink(temp.c_str());
     CCompoundFile file;
     HRESULT hr = file.Create(temp);
-    if (hr != S_OK)
-    {
+    if (hr != S_OK) {
         std::fprintf(stderr, "vl_pack: cannot create %s (0x%08X)\n", temp.c_str(),
                      static_cast<unsigned>(hr));
         return 1;
     }
     CCompoundStorage root = file.Root();
     int files = 0;
-    if (!PackFolder(dataDir, root, files))
-    {
+    if (!PackFolder(dataDir, root, files)) {
         file.Revert();
         ::unlink(temp.c_str());
         return 1;
     }
     hr = file.Commit();
     file.Revert();
-    if (hr != S_OK || std::rename(temp.c_str(), outFile.c_str()) != 0)
-    {
+    if (hr != S_OK || std::rename(temp.c_str(), outFile.c_str()) != 0) {
         std::fprintf(stderr, "vl_pack: cannot write %s (0x%08X)\n", outFile.c_str(),
                      static_cast<unsigned>(hr));
         ::unlink(temp.c_str());

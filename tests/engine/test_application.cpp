@@ -21,7 +21,8 @@ TEST(GameTime, StepTable) {
         float game;
     };
     const Case cases[] = {
-        {-0.5, 0.0f}, {0.0, 0.0f}, {0.5, 0.375f}, {1.0, 0.75f}, {1.0001, 0.0f}, {30.0, 0.0f}, {0.016, 0.012f},
+        {-0.5, 0.0f},   {0.0, 0.0f},  {0.5, 0.375f},   {1.0, 0.75f},
+        {1.0001, 0.0f}, {30.0, 0.0f}, {0.016, 0.012f},
     };
     for (const Case& c : cases) EXPECT_FLOAT_EQ(GameTimeStep(c.real), c.game) << c.real;
 }
@@ -102,7 +103,8 @@ TEST(Application, PausedFramesSleepAndLevelPauseFollowsFocus) {
     f.modes[ModeLevel]->pauseRequest = 0;
     f.modes[ModeLevel]->helpUp = 1;
     f.app->SetPaused(1);
-    EXPECT_EQ(f.modes[ModeLevel]->pauseRequest, 0) << "an in-game help picture keeps the level unpaused";
+    EXPECT_EQ(f.modes[ModeLevel]->pauseRequest, 0)
+        << "an in-game help picture keeps the level unpaused";
 }
 
 TEST(Application, InputReachesTheFrame) {

@@ -10,25 +10,19 @@
 #include "support/archive_folder_fixture.h"
 #include "support/compound_fixture.h"
 
-namespace
-{
+namespace {
 
-class ArchiveTest : public CArchiveFolderFixture
-{
-};
+class ArchiveTest : public CArchiveFolderFixture {};
 
-std::string ReadWithStorageStream(const char* name)
-{
+std::string ReadWithStorageStream(const char* name) {
     CStorageStream stream(name);
-    if (!stream.IsOpen())
-        return "<closed>";
+    if (!stream.IsOpen()) return "<closed>";
     std::string bytes(static_cast<std::size_t>(stream.FileSize()), '\0');
     bytes.resize(static_cast<std::size_t>(stream.read(bytes.data(), stream.FileSize())));
     return bytes;
 }
 
-TEST_F(ArchiveTest, NamesAndWhatTheyOpen)
-{
+TEST_F(ArchiveTest, NamesAndWhatTheyOpen) {
     WriteArchive({
         {"Gonfig\\caption.txt", "caption"},
         {"Gonfig\\mainmenu.lef", "menu"},
@@ -39,8 +33,7 @@ TEST_F(ArchiveTest, NamesAndWhatTheyOpen)
     ASSERT_TRUE(WriteFileFixture(temp.File("leSystem/x.png"), "cut seventeen"));
     ASSERT_TRUE(WriteFileFixture(temp.File("secret.txt"), "outside"));
 
-    struct Case
-    {
+    struct Case {
         const char* name;
         const char* bytes;  // through CStorageStream
         bool textOpens;     // through CStrStream (archive only, names not normalised)
@@ -69,8 +62,7 @@ TEST_F(ArchiveTest, NamesAndWhatTheyOpen)
         {"NativeFileSystem\\..\\secret.txt", "<closed>", false},
         {"NativeFileSystem\\\\etc\\passwd", "<closed>", false},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         EXPECT_EQ(ReadWithStorageStream(c.name), c.bytes) << c.name;
         CStrStream text;
         EXPECT_EQ(text.Open(c.name) == S_OK, c.textOpens) << c.name;
@@ -78,8 +70,7 @@ TEST_F(ArchiveTest, NamesAndWhatTheyOpen)
     }
 }
 
-TEST_F(ArchiveTest, MissingArchiveFailsEveryLookupUntilItAppears)
-{
+TEST_F(ArchiveTest, MissingArchiveFailsEveryLookupUntilItAppears) {
     CCompoundStream stream;
     EXPECT_EQ(OpenArchiveStream("Gonfig\\caption.txt", &stream, nullptr, 1), E_FAIL);
     EXPECT_FALSE(IsArchiveOpen());
@@ -95,12 +86,11 @@ TEST_F(ArchiveTest, MissingArchiveFailsEveryLookupUntilItAppears)
     EXPECT_EQ(caption.str(), L"Vorlendaria");
 }
 
-TEST_F(ArchiveTest, SubStorageThatFailsToOpenLeavesNothingHalfBuilt)
-{
+TEST_F(ArchiveTest, SubStorageThatFailsToOpenLeavesNothingHalfBuilt) {
     // A name our service refuses (as Windows does) makes the storage impossible to open.
-    ASSERT_TRUE(WriteCompoundFixtureWithGsf(temp.File("data.dat"),
-                                            {{"Aaa\\a.txt", "a"}, {"Bad:Dir\\b.txt", "b"},
-                                             {"Gonfig\\caption.txt", "c"}}));
+    ASSERT_TRUE(WriteCompoundFixtureWithGsf(
+        temp.File("data.dat"),
+        {{"Aaa\\a.txt", "a"}, {"Bad:Dir\\b.txt", "b"}, {"Gonfig\\caption.txt", "c"}}));
     CCompoundStream stream;
     EXPECT_EQ(OpenArchiveStream("Aaa\\a.txt", &stream, nullptr, 1), E_FAIL);
     EXPECT_FALSE(IsArchiveOpen());
@@ -114,12 +104,10 @@ TEST_F(ArchiveTest, SubStorageThatFailsToOpenLeavesNothingHalfBuilt)
     EXPECT_TRUE(IsArchiveOpen());
 }
 
-TEST_F(ArchiveTest, OnlyTheFirstThousandElementsOfAStorageAreListed)
-{
+TEST_F(ArchiveTest, OnlyTheFirstThousandElementsOfAStorageAreListed) {
     std::vector<CompoundFixtureEntry> entries;
     char name[32];
-    for (int i = 0; i < 1200; ++i)
-    {
+    for (int i = 0; i < 1200; ++i) {
         std::snprintf(name, sizeof(name), "Many\\f%04d", i);
         entries.push_back({name, std::to_string(i)});
     }
@@ -130,8 +118,7 @@ TEST_F(ArchiveTest, OnlyTheFirstThousandElementsOfAStorageAreListed)
     EXPECT_EQ(GetArchiveRoot().children.at("MANY")->children.size(), 1000u);
 }
 
-TEST_F(ArchiveTest, TreeHoldsUpperCasedNamesAndTypes)
-{
+TEST_F(ArchiveTest, TreeHoldsUpperCasedNamesAndTypes) {
     WriteArchive({{"Gonfig\\caption.txt", "c"}, {"Sounds\\", ""}});
     CCompoundStream stream;
     ASSERT_EQ(OpenArchiveStream("gonfig\\caption.txt", &stream, nullptr, 1), S_OK);
@@ -144,8 +131,7 @@ TEST_F(ArchiveTest, TreeHoldsUpperCasedNamesAndTypes)
     EXPECT_TRUE(root.children.at("SOUNDS")->children.empty());
 }
 
-TEST_F(ArchiveTest, ArchiveIsOpenedForSharedReading)
-{
+TEST_F(ArchiveTest, ArchiveIsOpenedForSharedReading) {
     WriteArchive({{"Gonfig\\caption.txt", "c"}});
     CStorageStream held("Gonfig\\caption.txt");
     ASSERT_TRUE(held.IsOpen());

@@ -30,13 +30,12 @@ TEST(GameObjectClock, StepTable) {
     };
     // One object, Updates in this order.
     const Row rows[] = {
-        {10.0f, 0, 1.0f, 0.0f, 0.0f},    // first Update: step 0
-        {10.5f, 0, 1.0f, 0.5f, 0.5f},
-        {11.5f, 0, 1.0f, 1.0f, 1.5f},    // exactly 1 s counts
-        {13.0f, 0, 1.0f, 0.0f, 1.5f},    // above 1 s: 0
-        {13.5f, 1, 1.0f, 0.0f, 1.5f},    // resumed pass: 0
-        {14.0f, 0, 0.5f, 0.25f, 1.75f},  // scaled by the time scale
-        {13.9f, 0, 1.0f, -0.1f, 1.65f},  // a negative step is kept
+        {10.0f, 0, 1.0f, 0.0f, 0.0f},                                  // first Update: step 0
+        {10.5f, 0, 1.0f, 0.5f, 0.5f},   {11.5f, 0, 1.0f, 1.0f, 1.5f},  // exactly 1 s counts
+        {13.0f, 0, 1.0f, 0.0f, 1.5f},                                  // above 1 s: 0
+        {13.5f, 1, 1.0f, 0.0f, 1.5f},                                  // resumed pass: 0
+        {14.0f, 0, 0.5f, 0.25f, 1.75f},                                // scaled by the time scale
+        {13.9f, 0, 1.0f, -0.1f, 1.65f},                                // a negative step is kept
     };
     CScene scene{std::string()};
     CPlain o(&scene);
@@ -89,7 +88,7 @@ TEST_F(DrawedObjectTest, HitTestIsStrictOnTheScaledRectangle) {
         int hit;
     };
     const Case cases[] = {
-        {100, 50, 1}, {80, 50, 0}, {120, 50, 0}, {80.01f, 50, 1}, {119.99f, 50, 1},
+        {100, 50, 1}, {80, 50, 0},  {120, 50, 0},     {80.01f, 50, 1},  {119.99f, 50, 1},
         {100, 45, 0}, {100, 55, 0}, {100, 45.01f, 1}, {100, 54.99f, 1}, {79, 50, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(o.HitTest(c.x, c.y), c.hit) << c.x << "," << c.y;
@@ -102,8 +101,8 @@ TEST_F(DrawedObjectTest, SetAlphaPacksTheTopByte) {
         uint32_t expected;
     };
     const Case cases[] = {
-        {0x12345678u, 1.0f, 0xFF345678u}, {0x12345678u, 0.0f, 0x00345678u},
-        {0xFFFFFFFFu, 0.5f, 0x7FFFFFFFu},  // 127.5 truncated
+        {0x12345678u, 1.0f, 0xFF345678u},  {0x12345678u, 0.0f, 0x00345678u},
+        {0xFFFFFFFFu, 0.5f, 0x7FFFFFFFu},                                     // 127.5 truncated
         {0x00ABCDEFu, 0.2f, 0x33ABCDEFu},  {0x80000001u, 1.5f, 0xFF000001u},  // clamped
         {0x80000001u, -1.0f, 0x00000001u},
     };

@@ -37,7 +37,8 @@ TEST(EngineData, FontAndTextTables) {
 TEST(EngineData, ShakePresetsOfTheScene) {
     CScene scene;
     const auto& presets = scene.ShakePresets();
-    for (const char* name : {"CHAINEXPLOID", "BOSSEXPLOID", "FIREBALL0", "FIREBALL3", "DESTROY_FREEZE2", "PRICEL1"})
+    for (const char* name :
+         {"CHAINEXPLOID", "BOSSEXPLOID", "FIREBALL0", "FIREBALL3", "DESTROY_FREEZE2", "PRICEL1"})
         EXPECT_EQ(presets.count(name), 1u) << name;
     EXPECT_GT(presets.at("BOSSEXPLOID").amplitude, presets.at("CHAINEXPLOID").amplitude);
 }
@@ -56,7 +57,8 @@ TEST(EngineData, EverySoundOfTheListLoads) {
     while (list >> token) entries += token[0] != '{';
     EXPECT_EQ(static_cast<int>(manager.Samples().size()) * 6, entries);
     EXPECT_EQ(audio->samples.size(), manager.Samples().size());
-    for (const char* name : {"MENU", "DIALOG", "LEVEL1", "LEVEL2"}) EXPECT_EQ(manager.Samples().at(name).music, 1);
+    for (const char* name : {"MENU", "DIALOG", "LEVEL1", "LEVEL2"})
+        EXPECT_EQ(manager.Samples().at(name).music, 1);
     EXPECT_EQ(manager.Samples().at("BUTTON_OVER").music, 0);
 }
 

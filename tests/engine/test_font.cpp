@@ -35,9 +35,10 @@ TEST(FontTableTest, WidthAndKerningSections) {
 
 TEST(FontTableTest, TextTable) {
     FontTables t;
-    ParseTextTable(L"START=Start_game\r\nNO EQUALS\nMY_KEY=a=b\nSTART=Play\r\n=empty key\nLAST=end", &t);
-    EXPECT_EQ(t.texts.at(L"START"), L"Play");      // a later entry replaces; no CR left behind
-    EXPECT_EQ(t.texts.at(L"MY KEY"), L"a=b");      // underscores read as blanks, first '=' splits
+    ParseTextTable(L"START=Start_game\r\nNO EQUALS\nMY_KEY=a=b\nSTART=Play\r\n=empty key\nLAST=end",
+                   &t);
+    EXPECT_EQ(t.texts.at(L"START"), L"Play");  // a later entry replaces; no CR left behind
+    EXPECT_EQ(t.texts.at(L"MY KEY"), L"a=b");  // underscores read as blanks, first '=' splits
     EXPECT_EQ(t.texts.count(L"MY_KEY"), 0u);
     EXPECT_EQ(t.texts.at(L""), L"empty key");
     EXPECT_EQ(t.texts.at(L"LAST"), L"end");
@@ -53,8 +54,10 @@ protected:
         ParseTextTable(L"HELLO=ABBA\nTWO=AB AB", &t);
         SetFontTables(t);
         // 3 cells per row (texture width 90 / 28), two rows of 50 pixels.
-        store.files["Graphics\\Font_small.tga"] = EncodeTgaBytes(SolidPicture(90, 100, 255, 255, 255));
-        store.files["Graphics\\Font_Number.gif"] = EncodeGifBytes(SolidPicture(161, 22, 255, 255, 255));
+        store.files["Graphics\\Font_small.tga"] =
+            EncodeTgaBytes(SolidPicture(90, 100, 255, 255, 255));
+        store.files["Graphics\\Font_Number.gif"] =
+            EncodeGifBytes(SolidPicture(161, 22, 255, 255, 255));
     }
     void TearDown() override {
         CDrawingFixture::TearDown();
@@ -92,7 +95,7 @@ TEST_F(FontTest, TextWidths) {
         {0, 0, L"C", 11.0f},               // width 12 - 1
         {0, 3, L"C D", 14.0f + 5 + 8.0f},  // spacing + width - 1 per glyph, 5 for the blank
         {0, 0, L"HELLO", (10 + 5 - 1) + (8 - 1) + (8 + 2 - 1) + (10 - 1)},
-        {1, 0, L"10", 16 + 15 - 2},        // "10" = 16 + 15 + 2 x (spacing - 1)
+        {1, 0, L"10", 16 + 15 - 2},  // "10" = 16 + 15 + 2 x (spacing - 1)
         {1, 4, L"10", 16 + 15 + 6},
     };
     for (const Case& c : cases) {

@@ -12,33 +12,34 @@
 #include "support/archive_folder_fixture.h"
 #include "support/compound_fixture.h"
 
-namespace
-{
+namespace {
 
 // A node as text: NAME(values) with i<int> r<real> s"<text>" {<nested node>}.
-std::string Show(const KeywordNode& node)
-{
-    if (node.endOfFile)
-        return "<eof>";
-    if (node.closedByBrace)
-        return "<}>";
+std::string Show(const KeywordNode& node) {
+    if (node.endOfFile) return "<eof>";
+    if (node.closedByBrace) return "<}>";
     std::string out = node.name + "(";
-    for (std::size_t i = 0; i < node.values.size(); ++i)
-    {
+    for (std::size_t i = 0; i < node.values.size(); ++i) {
         const KeywordValue& v = node.values[i];
-        if (i)
-            out += " ";
+        if (i) out += " ";
         char buffer[64];
-        switch (v.type)
-        {
-        case 0: out += "{" + Show(v.Child()) + "}"; break;
-        case 1: out += "s\"" + v.text + "\""; break;
-        case 2: out += "i" + std::to_string(v.intValue); break;
-        case 3:
-            std::snprintf(buffer, sizeof(buffer), "r%g", static_cast<double>(v.realValue));
-            out += buffer;
-            break;
-        default: out += "?"; break;
+        switch (v.type) {
+            case 0:
+                out += "{" + Show(v.Child()) + "}";
+                break;
+            case 1:
+                out += "s\"" + v.text + "\"";
+                break;
+            case 2:
+                out += "i" + std::to_string(v.intValue);
+                break;
+            case 3:
+                std::snprintf(buffer, sizeof(buffer), "r%g", static_cast<double>(v.realValue));
+                out += buffer;
+                break;
+            default:
+                out += "?";
+                break;
         }
     }
     return out + ")";
@@ -46,48 +47,36 @@ std::string Show(const KeywordNode& node)
 
 // Every node up to and including the end mark; stops after 100 nodes (a reader that loops).
 template <class Reader>
-std::string ReadAll(Reader& reader)
-{
+std::string ReadAll(Reader& reader) {
     std::string out;
-    for (int i = 0; i < 100; ++i)
-    {
+    for (int i = 0; i < 100; ++i) {
         const KeywordNode node = reader.ReadNode();
-        if (!out.empty())
-            out += " ";
+        if (!out.empty()) out += " ";
         out += Show(node);
-        if (node.endOfFile)
-            return out;
+        if (node.endOfFile) return out;
     }
     return out + " <loops>";
 }
 
 // Wide strings of the UTF-16 reader must agree with the narrow ones.
-void ExpectWideTextsMatch(const KeywordNode& node)
-{
-    for (const auto& v : node.values)
-    {
-        if (v.type == 1)
-        {
+void ExpectWideTextsMatch(const KeywordNode& node) {
+    for (const auto& v : node.values) {
+        if (v.type == 1) {
             EXPECT_EQ(WideToCp1252(v.wideText), v.text);
         }
-        if (v.type == 0)
-            ExpectWideTextsMatch(v.Child());
+        if (v.type == 0) ExpectWideTextsMatch(v.Child());
     }
 }
 
-struct GrammarCase
-{
+struct GrammarCase {
     const char* what;
     std::string text;
     std::string nodes;
 };
 
-class KeywordGrammarTest : public ::testing::TestWithParam<GrammarCase>
-{
-};
+class KeywordGrammarTest : public ::testing::TestWithParam<GrammarCase> {};
 
-TEST_P(KeywordGrammarTest, BothReadersGiveTheSameNodes)
-{
+TEST_P(KeywordGrammarTest, BothReadersGiveTheSameNodes) {
     const GrammarCase& c = GetParam();
     CKeywordReader narrow(KeywordSource::Text, c.text);
     EXPECT_EQ(ReadAll(narrow), c.nodes) << "8-bit: " << c.what;
@@ -126,14 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
         GrammarCase{"brace unclosed at the end", "*U {\n*V 1\n*W \"x\"\n",
                     "U({V(i1)} {W(s\"x\")}) <eof>"},
         GrammarCase{"brace unclosed and empty", "*U {", "U() <eof>"},
-        GrammarCase{"nested blocks unclosed", "*A {\n*B {\n*C 1\n",
-                    "A({B({C(i1)})}) <eof>"},
-        GrammarCase{"closing brace on a value line is lost",
-                    "*B { *C 1 }\n*D 2\n", "B({C(i1)} {D(i2)}) <eof>"},
+        GrammarCase{"nested blocks unclosed", "*A {\n*B {\n*C 1\n", "A({B({C(i1)})}) <eof>"},
+        GrammarCase{"closing brace on a value line is lost", "*B { *C 1 }\n*D 2\n",
+                    "B({C(i1)} {D(i2)}) <eof>"},
         GrammarCase{"values after a block", "*B {\n*C 1\n} 7\n*E\n", "B({C(i1)} i7) E() <eof>"},
         GrammarCase{"tabs and CRLF", "*T\t1\t2\r\n*W 3\r\n", "T(i1 i2) W(i3) <eof>"},
-        GrammarCase{"asterisk at the end", "*", "() <eof>"},
-        GrammarCase{"empty text", "", "<eof>"},
+        GrammarCase{"asterisk at the end", "*", "() <eof>"}, GrammarCase{"empty text", "", "<eof>"},
         GrammarCase{"code page 1252 text", "*M \"caf\xE9 \x80\"\n", "M(s\"caf\xE9 \x80\") <eof>"}),
     [](const ::testing::TestParamInfo<GrammarCase>& info) {
         std::string name;
@@ -142,19 +129,16 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST(KeywordReaderTest, DeepNestingNeedsNoDeepCallStack)
-{
+TEST(KeywordReaderTest, DeepNestingNeedsNoDeepCallStack) {
     constexpr int kDepth = 100000;
     std::string text;
-    for (int i = 0; i < kDepth; ++i)
-        text += "*N {\n";
+    for (int i = 0; i < kDepth; ++i) text += "*N {\n";
     text += "*LEAF 1\n";
     CKeywordReader reader(KeywordSource::Text, text);
     KeywordNode node = reader.ReadNode();
     int depth = 0;
     const KeywordNode* at = &node;
-    while (at->name == "N" && at->values.size() == 1 && at->values[0].type == 0)
-    {
+    while (at->name == "N" && at->values.size() == 1 && at->values[0].type == 0) {
         ++depth;
         at = &at->values[0].Child();
     }
@@ -163,8 +147,7 @@ TEST(KeywordReaderTest, DeepNestingNeedsNoDeepCallStack)
     EXPECT_TRUE(reader.ReadNode().endOfFile);
 }
 
-TEST(KeywordReaderTest, WideReaderKeepsTheWideTextAndCutsNarrowTokens)
-{
+TEST(KeywordReaderTest, WideReaderKeepsTheWideTextAndCutsNarrowTokens) {
     const std::wstring text = L"*MENU \"\x0416\x0443\x043A ok\" " + std::wstring(120, L'n') + L"\n";
     CWideKeywordReader reader(KeywordSource::Text, text);
     const KeywordNode node = reader.ReadNode();
@@ -175,8 +158,7 @@ TEST(KeywordReaderTest, WideReaderKeepsTheWideTextAndCutsNarrowTokens)
     EXPECT_EQ(NarrowWString(std::wstring(120, L'n')).size(), 99u);
 }
 
-TEST(KeywordReaderTest, RealsIgnoreTheUsersLocale)
-{
+TEST(KeywordReaderTest, RealsIgnoreTheUsersLocale) {
     // Whatever locale the user has, a point is the decimal separator.
     const char* previous = std::setlocale(LC_ALL, nullptr);
     const std::string saved = previous ? previous : "C";
@@ -186,12 +168,9 @@ TEST(KeywordReaderTest, RealsIgnoreTheUsersLocale)
     std::setlocale(LC_ALL, saved.c_str());
 }
 
-class KeywordFileTest : public CArchiveFolderFixture
-{
-};
+class KeywordFileTest : public CArchiveFolderFixture {};
 
-TEST_F(KeywordFileTest, ReadersOpenArchiveFilesAndMissingOnesEndAtOnce)
-{
+TEST_F(KeywordFileTest, ReadersOpenArchiveFilesAndMissingOnesEndAtOnce) {
     ASSERT_TRUE(WriteCompoundFixture(
         temp.File("data.dat"),
         {{"Gonfig\\gameplay.txt", "*START_LEVEL 1 1\n"},

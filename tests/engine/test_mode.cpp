@@ -21,9 +21,9 @@ TEST(BaseMode, TimeStepTable) {
         float last, now, step;
     };
     const Case cases[] = {
-        {10.0f, 10.5f, 0.5f}, {10.0f, 11.0f, 1.0f}, {10.0f, 10.0f, 0.0f},
-        {10.0f, 11.5f, 0.0f},  // a long pause counts as nothing
-        {10.0f, 9.0f, 0.0f},   // backwards counts as nothing
+        {10.0f, 10.5f, 0.5f}, {10.0f, 11.0f, 1.0f},
+        {10.0f, 10.0f, 0.0f}, {10.0f, 11.5f, 0.0f},  // a long pause counts as nothing
+        {10.0f, 9.0f, 0.0f},                         // backwards counts as nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.last << " -> " << c.now);
@@ -73,8 +73,8 @@ TEST(ModeSwitch, LeaveAndEnterRunInTheFrameOfTheUpdate) {
     f.Frame();
     EXPECT_EQ(f.app->currentIndex, ModeMenu);
     f.Frame();
-    EXPECT_EQ(f.log, (std::vector<std::string>{"Update splash", "Update splash", "Leave splash", "Enter menu",
-                                                "Update menu"}));
+    EXPECT_EQ(f.log, (std::vector<std::string>{"Update splash", "Update splash", "Leave splash",
+                                               "Enter menu", "Update menu"}));
 }
 
 TEST(ModeSwitch, MinusOneKeepsTheModeAndOutOfRangeIsIgnored) {

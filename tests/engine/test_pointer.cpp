@@ -21,8 +21,8 @@ TEST(PointerSprite, FollowsTheMouseAndShowsTheBallColour) {
     };
     const Case cases[] = {
         {0, 0, 1, 0, 9, 15, 0},
-        {400, 300, 1, 5, 409, 315, 0},      // plain arrow whatever the colour
-        {10, 20, 0, 2, 19, 35, 108},        // frame 3
+        {400, 300, 1, 5, 409, 315, 0},  // plain arrow whatever the colour
+        {10, 20, 0, 2, 19, 35, 108},    // frame 3
         {799, 599, 0, 0, 808, 614, 36},
     };
     FrameInput in;

@@ -93,11 +93,11 @@ TEST(ApproachSqrtTest, Cases) {
         float rate, expected;
     };
     const Case cases[] = {
-        {0.0f, 9.0f, 0, 0.01f, 1.8f},    // + sqrt(9) x 0.01 x 60
-        {9.0f, 0.0f, 0, 0.01f, 7.2f},    // - sqrt(9) x 0.01 x 60
-        {5.0f, 5.0f, 0, 1.0f, 5.0f},     // d = 0 counts as positive: + 0
-        {0.0f, 4.0f, 0, 1.0f, 120.0f},   // overshoots, as the chains expect
-        {3.0f, -8.0f, 1, 1.0f, -8.0f},   // snap
+        {0.0f, 9.0f, 0, 0.01f, 1.8f},   // + sqrt(9) x 0.01 x 60
+        {9.0f, 0.0f, 0, 0.01f, 7.2f},   // - sqrt(9) x 0.01 x 60
+        {5.0f, 5.0f, 0, 1.0f, 5.0f},    // d = 0 counts as positive: + 0
+        {0.0f, 4.0f, 0, 1.0f, 120.0f},  // overshoots, as the chains expect
+        {3.0f, -8.0f, 1, 1.0f, -8.0f},  // snap
     };
     for (const Case& c : cases) {
         float v = c.value;

@@ -22,7 +22,9 @@ std::vector<uint8_t> ReadDataFile(const char* archiveName) {
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
-bool IsBackground(const Pixel& p) { return p.r < 8 && p.g < 8 && p.b < 8; }
+bool IsBackground(const Pixel& p) {
+    return p.r < 8 && p.g < 8 && p.b < 8;
+}
 
 class RenderPixels : public ::testing::Test {
 protected:
@@ -104,8 +106,9 @@ TEST_F(RenderPixels, RotatedScaledAlphaBlendedTexturedQuad) {
         int x, y;
         bool inside;
     };
-    const Probe probes[] = {{400, 283, true}, {400, 317, true}, {392, 300, true}, {408, 300, true},
-                            {400, 324, false}, {400, 276, false}, {414, 300, false}, {386, 300, false}};
+    const Probe probes[] = {{400, 283, true},  {400, 317, true},  {392, 300, true},
+                            {408, 300, true},  {400, 324, false}, {400, 276, false},
+                            {414, 300, false}, {386, 300, false}};
     for (const Probe& p : probes) {
         const Pixel px = At(p.x, p.y);
         SCOPED_TRACE(testing::Message() << p.x << "," << p.y);

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "engine/drawed_object.h"
@@ -64,7 +64,8 @@ private:
 class SceneTest : public ::testing::Test {
 protected:
     CProbe* Add(int layer, int id = 0) {
-        return static_cast<CProbe*>(scene.AddObject(new CProbe(&scene, &log, id), layer, TypeDrawedObject, 0));
+        return static_cast<CProbe*>(
+            scene.AddObject(new CProbe(&scene, &log, id), layer, TypeDrawedObject, 0));
     }
     std::vector<ObjectMessage*>* Pass(int modal = 0) {
         input.time += 0.02f;
@@ -194,14 +195,16 @@ TEST_F(SceneTest, ModalPassesUpdateOnlyTheTopLayersAndFlagTheResume) {
         int chainUpdated;
     };
     // The very first pass counts as resumed; so does the first non-modal pass after a modal one.
-    const Step steps[] = {{0, 1, 0, 1}, {0, 0, 1, 1}, {1, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 1, 1}, {0, 0, 1, 1}};
+    const Step steps[] = {{0, 1, 0, 1}, {0, 0, 1, 1}, {1, 0, 0, 0},
+                          {1, 0, 0, 0}, {0, 1, 1, 1}, {0, 0, 1, 1}};
     int belowBefore = 0;
     for (const Step& st : steps) {
         log.updateOrder.clear();
         const int chainBefore = chain->updates;
         Pass(st.modal);
         EXPECT_EQ(input.resumed, st.resumed);
-        const int belowNow = static_cast<int>(std::count(log.updateOrder.begin(), log.updateOrder.end(), 1));
+        const int belowNow =
+            static_cast<int>(std::count(log.updateOrder.begin(), log.updateOrder.end(), 1));
         EXPECT_EQ(belowNow, st.belowUpdated);
         EXPECT_EQ(chain->updates - chainBefore, st.chainUpdated);
         belowBefore += belowNow;
@@ -400,16 +403,17 @@ TEST(ScenePresets, ShakePresetFile) {
     const Case cases[] = {
         {"", {}},
         {"BOOM 40 1.5\nsmall 2.5 3", {{"BOOM", 40.0f}, {"small", 2.5f}}},
-        {"A 1 1 A 7 1", {{"A", 7.0f}}},                 // a later triple replaces
-        {"A 1 1 B x 2 C 3 3", {{"A", 1.0f}}},           // a non-number stops the reading
-        {"A 1 1 B 2", {{"A", 1.0f}}},                   // a cut triple adds nothing
+        {"A 1 1 A 7 1", {{"A", 7.0f}}},        // a later triple replaces
+        {"A 1 1 B x 2 C 3 3", {{"A", 1.0f}}},  // a non-number stops the reading
+        {"A 1 1 B 2", {{"A", 1.0f}}},          // a cut triple adds nothing
         {"  \n\t A 0.5 1  \n", {{"A", 0.5f}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         CScene s{std::string(c.text)};
         ASSERT_EQ(s.ShakePresets().size(), c.amplitudes.size());
-        for (const auto& [name, amp] : c.amplitudes) EXPECT_EQ(s.ShakePresets().at(name).amplitude, amp);
+        for (const auto& [name, amp] : c.amplitudes)
+            EXPECT_EQ(s.ShakePresets().at(name).amplitude, amp);
     }
 }
 

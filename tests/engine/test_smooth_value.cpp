@@ -24,7 +24,7 @@ TEST_F(SmoothValueTest, FirstTwoTicksUseZeroThenTheFirstFrame) {
     v.Start();
     TickSmoothValues(0.5f);
     EXPECT_EQ(v.value, 0.0f);
-    TickSmoothValues(0.6f);  // step: the first frame's time, 0.5 s
+    TickSmoothValues(0.6f);           // step: the first frame's time, 0.5 s
     EXPECT_FLOAT_EQ(v.value, 0.25f);  // 0.5 / 0.02 x 0.01
     TickSmoothValues(0.7f);
     EXPECT_FLOAT_EQ(v.value, 0.3f);  // step 0.1 s

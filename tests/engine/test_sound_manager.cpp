@@ -18,7 +18,9 @@ protected:
         audio = fake.get();
         manager = std::make_unique<CSoundManager>(std::move(fake));
         SoundFileSource files;
-        files.readText = [this](const std::string& name) { return name == "Gonfig\\sounds.lst" ? list : std::string(); };
+        files.readText = [this](const std::string& name) {
+            return name == "Gonfig\\sounds.lst" ? list : std::string();
+        };
         files.readBytes = [this](const std::string& name, std::vector<uint8_t>* bytes) {
             auto it = this->files.find(name);
             if (it == this->files.end()) return false;
@@ -48,13 +50,18 @@ protected:
 };
 
 TEST_F(SoundManagerTest, ListLoading) {
-    list = "{MUSICS} theme m.ogg 1.5 0 0 80 tracker song.mo3 0 0 0 50\n"
-           "{SOUNDS} click c.wav 0 1 2 90 gone missing.wav 0 0 0 10 broken b.wav 0 0 0 10\n"
-           "click c2.wav 0 0 0 40";
-    files = {{"Sounds\\m.ogg", "OGG"}, {"Sounds\\song.mo3", "MO3"}, {"Sounds\\c.wav", "WAV1"},
-             {"Sounds\\b.wav", "BAD"}, {"Sounds\\c2.wav", "WAV2"}};
+    list =
+        "{MUSICS} theme m.ogg 1.5 0 0 80 tracker song.mo3 0 0 0 50\n"
+        "{SOUNDS} click c.wav 0 1 2 90 gone missing.wav 0 0 0 10 broken b.wav 0 0 0 10\n"
+        "click c2.wav 0 0 0 40";
+    files = {{"Sounds\\m.ogg", "OGG"},
+             {"Sounds\\song.mo3", "MO3"},
+             {"Sounds\\c.wav", "WAV1"},
+             {"Sounds\\b.wav", "BAD"},
+             {"Sounds\\c2.wav", "WAV2"}};
     const std::vector<int> results = LoadAll();
-    // {MUSICS}, theme, tracker, {SOUNDS}, click, gone (missing), broken (unreadable), click again, end
+    // {MUSICS}, theme, tracker, {SOUNDS}, click, gone (missing), broken (unreadable), click again,
+    // end
     EXPECT_EQ(results, (std::vector<int>{0, 1, 2, 2, 3, 3, 3, 4, -1}));
     EXPECT_EQ(manager->LoadSoundList(), -1);  // stays exhausted
 
@@ -80,7 +87,8 @@ TEST_F(SoundManagerTest, ListLoading) {
 }
 
 TEST_F(SoundManagerTest, ListEndingEarlyOrWithBlanksEndsTheLoading) {
-    const char* lists[] = {"{SOUNDS} a a.wav 0 0", "{SOUNDS} a a.wav 0 0 0 10 \n\n  ", "", "   \r\n"};
+    const char* lists[] = {"{SOUNDS} a a.wav 0 0", "{SOUNDS} a a.wav 0 0 0 10 \n\n  ", "",
+                           "   \r\n"};
     for (const char* l : lists) {
         SCOPED_TRACE(l);
         SetUp();
@@ -241,7 +249,8 @@ std::vector<uint8_t> ToneWav(int samples) {
     put16(16);
     w.insert(w.end(), {'d', 'a', 't', 'a'});
     put32(dataBytes);
-    for (int i = 0; i < samples; ++i) put16(static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(i * 0.1))));
+    for (int i = 0; i < samples; ++i)
+        put16(static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(i * 0.1))));
     return w;
 }
 
@@ -298,17 +307,21 @@ TEST(MixerAudio, SoundManagerOnTheMixer) {
     CSoundManager manager;
     const std::vector<uint8_t> wav = ToneWav(2205);
     SoundFileSource files;
-    files.readText = [](const std::string&) { return std::string("{SOUNDS} beep beep.wav 0 0 0 100 song x.mo3 0 0 0 50"); };
+    files.readText = [](const std::string&) {
+        return std::string("{SOUNDS} beep beep.wav 0 0 0 100 song x.mo3 0 0 0 50");
+    };
     files.readBytes = [&](const std::string& name, std::vector<uint8_t>* bytes) {
-        if (name == "Sounds\\beep.wav") *bytes = wav;
-        else if (name == "Sounds\\x.mo3") bytes->assign(64, 7);  // not a module the mixer reads
-        else return false;
+        if (name == "Sounds\\beep.wav")
+            *bytes = wav;
+        else if (name == "Sounds\\x.mo3")
+            bytes->assign(64, 7);  // not a module the mixer reads
+        else
+            return false;
         return true;
     };
     manager.SetFileSource(files);
     manager.Init(nullptr);
-    while (manager.LoadSoundList() >= 0) {
-    }
+    while (manager.LoadSoundList() >= 0) {}
     EXPECT_EQ(manager.MusicModules().count("song"), 0u);  // skipped quietly
     if (manager.Samples().empty()) GTEST_SKIP() << "no audio device";
     CWeakHandle<SoundInstance> beep(manager.PlaySound("beep"));

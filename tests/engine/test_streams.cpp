@@ -10,20 +10,15 @@
 #include "support/archive_folder_fixture.h"
 #include "support/compound_fixture.h"
 
-namespace
-{
+namespace {
 
-class StreamsTest : public CArchiveFolderFixture
-{
-};
+class StreamsTest : public CArchiveFolderFixture {};
 
-TEST_F(StreamsTest, EightBitTextEndsAtTheFirstZeroByte)
-{
+TEST_F(StreamsTest, EightBitTextEndsAtTheFirstZeroByte) {
     WriteArchive({{"a.txt", std::string("line one\nline\0 hidden", 21)},
                   {"plain.txt", "x \xE9"},
                   {"empty.txt", ""}});
-    struct Case
-    {
+    struct Case {
         const char* name;
         std::string text;
     };
@@ -32,8 +27,7 @@ TEST_F(StreamsTest, EightBitTextEndsAtTheFirstZeroByte)
         {"plain.txt", "x \xE9"},
         {"empty.txt", ""},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         CStrStream s;
         ASSERT_EQ(s.Open(c.name), S_OK) << c.name;
         EXPECT_EQ(s.IsOpen(), 1);
@@ -52,8 +46,7 @@ TEST_F(StreamsTest, EightBitTextEndsAtTheFirstZeroByte)
     EXPECT_EQ(word, "line");
 }
 
-TEST_F(StreamsTest, WideTextIsTakenUnitByUnit)
-{
+TEST_F(StreamsTest, WideTextIsTakenUnitByUnit) {
     WriteArchive({
         {"seven.txt", std::string("A\0B\0C\0D", 7)},
         {"bom.txt", std::string("\xFF\xFEH\0i\0", 6)},
@@ -61,20 +54,18 @@ TEST_F(StreamsTest, WideTextIsTakenUnitByUnit)
         {"cyrillic.txt", std::string("\x16\x04\x43\x04", 4)},
         {"one.txt", "x"},
     });
-    struct Case
-    {
+    struct Case {
         const char* name;
         std::wstring text;
     };
     const Case cases[] = {
-        {"seven.txt", L"ABC"},               // the odd byte is dropped
-        {"bom.txt", L"\xFEFFHi"},            // the byte-order mark stays
-        {"zero.txt", L"a"},                  // a zero unit ends the text
-        {"cyrillic.txt", L"\x0416\x0443"},   // one unit, one wchar_t
+        {"seven.txt", L"ABC"},              // the odd byte is dropped
+        {"bom.txt", L"\xFEFFHi"},           // the byte-order mark stays
+        {"zero.txt", L"a"},                 // a zero unit ends the text
+        {"cyrillic.txt", L"\x0416\x0443"},  // one unit, one wchar_t
         {"one.txt", L""},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         CWStrStream s;
         ASSERT_EQ(s.Open(c.name), S_OK) << c.name;
         EXPECT_EQ(s.str(), c.text) << c.name;
@@ -83,34 +74,29 @@ TEST_F(StreamsTest, WideTextIsTakenUnitByUnit)
     EXPECT_EQ(missing.IsOpen(), 0);
 }
 
-TEST_F(StreamsTest, StorageStreamPositionsNeverLeaveTheFile)
-{
+TEST_F(StreamsTest, StorageStreamPositionsNeverLeaveTheFile) {
     WriteArchive({{"ten.bin", "0123456789"}});
     CStorageStream s("ten.bin");
     ASSERT_TRUE(s.IsOpen());
     EXPECT_EQ(s.FileSize(), 10);
     EXPECT_EQ(s.IsEof(), 0);
 
-    struct Step
-    {
+    struct Step {
         int offset;
         int origin;
         int tell;
         int eof;
     };
     const Step steps[] = {
-        {4, 0, 4, 0},     // from the start
-        {3, 1, 7, 0},     // from here
-        {-2, 2, 8, 0},    // from the end
-        {0, 2, 10, 1},    // exactly the end
-        {50, 0, 10, 1},   // past the end stops at the end
-        {5, 1, 10, 1},
-        {-100, 1, 10, 1}, // before the start: the position stays
-        {-10, 2, 0, 0},
-        {1, 7, 0, 0},     // unknown origin: nothing
+        {4, 0, 4, 0},                      // from the start
+        {3, 1, 7, 0},                      // from here
+        {-2, 2, 8, 0},                     // from the end
+        {0, 2, 10, 1},                     // exactly the end
+        {50, 0, 10, 1},                    // past the end stops at the end
+        {5, 1, 10, 1},  {-100, 1, 10, 1},  // before the start: the position stays
+        {-10, 2, 0, 0}, {1, 7, 0, 0},      // unknown origin: nothing
     };
-    for (const auto& step : steps)
-    {
+    for (const auto& step : steps) {
         s.Seek(step.offset, step.origin);
         EXPECT_EQ(s.Tell(), step.tell) << step.offset << "/" << step.origin;
         EXPECT_EQ(s.IsEof(), step.eof) << step.offset << "/" << step.origin;
@@ -128,8 +114,7 @@ TEST_F(StreamsTest, StorageStreamPositionsNeverLeaveTheFile)
     // A reading loop over the file ends.
     s.Seek(0, 0);
     std::string all;
-    while (!s.IsEof())
-    {
+    while (!s.IsEof()) {
         const int n = s.read(buffer, 3);
         ASSERT_GT(n, 0);
         all.append(buffer, static_cast<std::size_t>(n));
@@ -146,8 +131,7 @@ TEST_F(StreamsTest, StorageStreamPositionsNeverLeaveTheFile)
     EXPECT_EQ(s.Tell(), 0);
 }
 
-TEST_F(StreamsTest, ReadAllGivesExactlyTheFile)
-{
+TEST_F(StreamsTest, ReadAllGivesExactlyTheFile) {
     WriteArchive({{"Graphics\\pic.tga", "<<>> picture bytes"}});
     CStorageStream s("graphics\\PIC.TGA");
     ASSERT_TRUE(s.IsOpen());
@@ -160,8 +144,7 @@ TEST_F(StreamsTest, ReadAllGivesExactlyTheFile)
 // The XML reader must stop inside the file whatever the text: it scans tags and comments for
 // '>' and white space without looking at the end of its buffer. Run under AddressSanitizer
 // these read past the buffer without the stream's padding.
-TEST_F(StreamsTest, XmlReaderStopsOnTextsCutInsideATag)
-{
+TEST_F(StreamsTest, XmlReaderStopsOnTextsCutInsideATag) {
     const std::vector<std::string> texts = {
         "<a",
         "<element name",
@@ -172,8 +155,8 @@ TEST_F(StreamsTest, XmlReaderStopsOnTextsCutInsideATag)
         "<?xml version",
         "<!-- comment <<<< <<<",
         "<![CDATA[ unfinished",
-        std::string("\xFF\xFE<\0a\0 \0b", 9),   // UTF-16 little endian
-        std::string("\xFE\xFF\0<\0a\0 \0b", 10),  // UTF-16 big endian
+        std::string("\xFF\xFE<\0a\0 \0b", 9),           // UTF-16 little endian
+        std::string("\xFE\xFF\0<\0a\0 \0b", 10),        // UTF-16 big endian
         std::string("\xFF\xFE\0\0<\0\0\0a\0\0\0", 12),  // UTF-32 little endian
         "<particles><emitter x=\"1\" y=\"2\"/></particles>",
     };
@@ -181,15 +164,13 @@ TEST_F(StreamsTest, XmlReaderStopsOnTextsCutInsideATag)
     for (std::size_t i = 0; i < texts.size(); ++i)
         entries.push_back({"x" + std::to_string(i) + ".xml", texts[i]});
     WriteArchive(entries);
-    for (std::size_t i = 0; i < texts.size(); ++i)
-    {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
         CStorageStream stream(("x" + std::to_string(i) + ".xml").c_str());
         ASSERT_TRUE(stream.IsOpen());
         irr::io::IrrXMLReader* xml = irr::io::createIrrXMLReader(&stream);
         ASSERT_NE(xml, nullptr);
         int nodes = 0;
-        while (xml->read() && nodes < 1000)
-            ++nodes;
+        while (xml->read() && nodes < 1000) ++nodes;
         EXPECT_LT(nodes, 1000) << i;
         delete xml;
     }
@@ -211,10 +192,8 @@ TEST_F(StreamsTest, XmlReaderStopsOnTextsCutInsideATag)
 // irrXML takes "<!" without '[' for a comment and cuts its text out by a length that goes
 // negative for anything shorter than "<!---->", copying gigabytes. The stream ends such a text
 // at the short comment, as if the file were cut there; long enough comments read as before.
-TEST_F(StreamsTest, ShortCommentsEndTheTextInsteadOfCrashingTheXmlReader)
-{
-    struct Case
-    {
+TEST_F(StreamsTest, ShortCommentsEndTheTextInsteadOfCrashingTheXmlReader) {
+    struct Case {
         std::string text;
         std::vector<std::string> elements;  // element names read, in order
     };
@@ -234,8 +213,7 @@ TEST_F(StreamsTest, ShortCommentsEndTheTextInsteadOfCrashingTheXmlReader)
     for (std::size_t i = 0; i < cases.size(); ++i)
         entries.push_back({"c" + std::to_string(i) + ".xml", cases[i].text});
     WriteArchive(entries);
-    for (std::size_t i = 0; i < cases.size(); ++i)
-    {
+    for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);
         CStorageStream stream(("c" + std::to_string(i) + ".xml").c_str());
         ASSERT_TRUE(stream.IsOpen());
@@ -243,8 +221,7 @@ TEST_F(StreamsTest, ShortCommentsEndTheTextInsteadOfCrashingTheXmlReader)
         ASSERT_NE(xml, nullptr);
         std::vector<std::string> elements;
         for (int n = 0; n < 100 && xml->read(); ++n)
-            if (xml->getNodeType() == irr::io::EXN_ELEMENT)
-                elements.push_back(xml->getNodeName());
+            if (xml->getNodeType() == irr::io::EXN_ELEMENT) elements.push_back(xml->getNodeName());
         EXPECT_EQ(elements, cases[i].elements);
         delete xml;
     }

@@ -8,13 +8,10 @@
 
 #include "engine/text_codec.h"
 
-namespace
-{
+namespace {
 
-TEST(TextCodecTest, SplitAtWhiteSpaceKeepsEveryWordAndNoEmptyOnes)
-{
-    struct Case
-    {
+TEST(TextCodecTest, SplitAtWhiteSpaceKeepsEveryWordAndNoEmptyOnes) {
+    struct Case {
         std::string text;
         std::vector<std::string> words;
     };
@@ -26,34 +23,29 @@ TEST(TextCodecTest, SplitAtWhiteSpaceKeepsEveryWordAndNoEmptyOnes)
         {"1.5 -2 x", {"1.5", "-2", "x"}},
         // Bytes above 0x7F are never white space, whatever the locale (0xA0 is a no-break
         // space in code page 1252 and stays inside the word).
-        {"a\xA0" "b \xE9t\xE9", {"a\xA0" "b", "\xE9t\xE9"}},
+        {"a\xA0"
+         "b \xE9t\xE9",
+         {"a\xA0"
+          "b",
+          "\xE9t\xE9"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SplitAtWhiteSpace(c.text), c.words) << '"' << c.text << '"';
 }
 
-TEST(TextCodecTest, NumberPrefixesSkipWhiteSpaceAndReadOneSign)
-{
-    struct Case
-    {
+TEST(TextCodecTest, NumberPrefixesSkipWhiteSpaceAndReadOneSign) {
+    struct Case {
         const char* text;
         int integer;
         double real;
         std::size_t consumed;  // by both readers
     };
     const Case cases[] = {
-        {"42", 42, 42.0, 2},
-        {" \t\n+7", 7, 7.0, 5},
-        {"  -12 rest", -12, -12.0, 5},
-        {"-0", 0, -0.0, 2},
-        {"", 0, 0.0, 0},
-        {"   ", 0, 0.0, 0},
-        {"-", 0, 0.0, 0},
-        {"+-3", 0, 0.0, 0},
-        {" - 3", 0, 0.0, 0},
+        {"42", 42, 42.0, 2}, {" \t\n+7", 7, 7.0, 5}, {"  -12 rest", -12, -12.0, 5},
+        {"-0", 0, -0.0, 2},  {"", 0, 0.0, 0},        {"   ", 0, 0.0, 0},
+        {"-", 0, 0.0, 0},    {"+-3", 0, 0.0, 0},     {" - 3", 0, 0.0, 0},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         std::size_t used = 99;
         EXPECT_EQ(ParseIntPrefix(c.text, &used), c.integer) << '"' << c.text << '"';
         EXPECT_EQ(used, c.consumed) << '"' << c.text << '"';

@@ -25,8 +25,8 @@ TEST_F(TextureManagerTest, NameWithoutExtensionFindsTgaAtTheFourthTryAndCachesUn
     std::vector<std::string> pictures;
     for (const std::string& n : store.reads)
         if (n.find("_alpha") == std::string::npos) pictures.push_back(n);
-    const std::vector<std::string> expected = {"Graphics\\Ball", "Graphics\\Ball.jpg", "Graphics\\Ball.gif",
-                                               "Graphics\\Ball.tga"};
+    const std::vector<std::string> expected = {"Graphics\\Ball", "Graphics\\Ball.jpg",
+                                               "Graphics\\Ball.gif", "Graphics\\Ball.tga"};
     EXPECT_EQ(pictures, expected);
     EXPECT_EQ(r->imageWidth, 6);
     EXPECT_EQ(r->imageHeight, 4);
@@ -131,7 +131,7 @@ TEST_F(TextureManagerTest, SurplusOrStaleReleaseChangesNothing) {
     const int live = device.liveTextures;
     manager.ReleaseTexture(p);  // surplus: P is gone
     TextureRecord stale = q;
-    stale.serial = p.serial;    // a copy of an older load that happens to name Q's texture
+    stale.serial = p.serial;  // a copy of an older load that happens to name Q's texture
     manager.ReleaseTexture(stale);
     manager.ReleaseTexture(TextureRecord{});
     EXPECT_EQ(device.liveTextures, live);

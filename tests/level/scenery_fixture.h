@@ -16,8 +16,9 @@ class SceneryFixture : public CDrawingFixture {
 protected:
     void SetUp() override {
         CDrawingFixture::SetUp();
-        for (const char* name : {"Graphics\\part.png", "Graphics\\water.png", "Graphics\\flash.png", "Graphics\\shadow.png",
-                                 "Graphics\\Lvl.jpg", "Graphics\\Lvl_mask.gif", "Graphics\\spark.png"})
+        for (const char* name : {"Graphics\\part.png", "Graphics\\water.png", "Graphics\\flash.png",
+                                 "Graphics\\shadow.png", "Graphics\\Lvl.jpg",
+                                 "Graphics\\Lvl_mask.gif", "Graphics\\spark.png"})
             store.files[name] = EncodePngBytes(SolidPicture(32, 32, 255, 255, 255));
         store.files["Graphics\\fishes.png"] = EncodePngBytes(SolidPicture(64, 256, 255, 255, 255));
         GetParticleManager()->SetScene(&scene);

@@ -25,12 +25,18 @@ Vec2 Cubic(const PathSegment& s, double t) {
                 static_cast<float>(b0 * s.P0.y + b1 * s.P1.y + b2 * s.P2.y + b3 * s.P3.y)};
 }
 
-bool IsOff(Vec2 v) { return v.x == kOffPath && v.y == kOffPath; }
+bool IsOff(Vec2 v) {
+    return v.x == kOffPath && v.y == kOffPath;
+}
 
 /// (0, 0) to (1025, 0) with P1 = P0 and P2 = P3.
-PathSegment StraightEnds() { return Seg({0, 0}, {0, 0}, {1025, 0}, {1025, 0}); }
+PathSegment StraightEnds() {
+    return Seg({0, 0}, {0, 0}, {1025, 0}, {1025, 0});
+}
 /// (0, 0) to (1025, 0) with evenly spaced samples at x = 1 .. 1024.
-PathSegment EvenLine() { return Seg({0, 0}, {1025.0f / 3, 0}, {2050.0f / 3, 0}, {1025, 0}); }
+PathSegment EvenLine() {
+    return Seg({0, 0}, {1025.0f / 3, 0}, {2050.0f / 3, 0}, {1025, 0});
+}
 
 }  // namespace
 
@@ -76,11 +82,13 @@ TEST(BezierPath, ArcIndexRunsOneSampleAheadOnEvenSamples) {
     EXPECT_NEAR(path.TotalLength(), 1024.0f, 0.01f);
     const auto& arc = path.ArcIndex();
     ASSERT_EQ(arc.size(), 1024u);
-    for (size_t j = 0; j + 2 < arc.size(); j += 97) EXPECT_NEAR(static_cast<double>(arc[j]), j + 1.0, 1.0) << j;
+    for (size_t j = 0; j + 2 < arc.size(); j += 97)
+        EXPECT_NEAR(static_cast<double>(arc[j]), j + 1.0, 1.0) << j;
     EXPECT_EQ(arc[1022], 1023u);
     EXPECT_EQ(arc[1023], 1023u);
     // Point lookups by distance: about distance + 2 (sample k sits at x = k + 1 - 1/1025 ...).
-    for (float d : {0.0f, 10.5f, 500.0f, 1000.0f}) EXPECT_NEAR(path.PointAt(d).x, d + 2.0f, 1.5f) << d;
+    for (float d : {0.0f, 10.5f, 500.0f, 1000.0f})
+        EXPECT_NEAR(path.PointAt(d).x, d + 2.0f, 1.5f) << d;
 }
 
 TEST(BezierPath, DistancesOffThePath) {
@@ -92,7 +100,7 @@ TEST(BezierPath, DistancesOffThePath) {
         bool off;
     };
     const Case cases[] = {{-0.001f, true}, {L + 0.001f, true}, {-1e30f, true}, {1e30f, true},
-                          {NAN, true},     {0.0f, false},      {L, false},      {L / 3, false}};
+                          {NAN, true},     {0.0f, false},      {L, false},     {L / 3, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(IsOff(path.PointAt(c.distance)), c.off) << c.distance;
         EXPECT_EQ(IsOff(path.TangentAt(c.distance)), c.off) << c.distance;
@@ -107,7 +115,8 @@ TEST(BezierPath, DistancesOffThePath) {
 
 TEST(BezierPath, ParamAndSegmentValuesStayOnExistingSegments) {
     CBezierPath path;
-    path.Build({Seg({0, 0}, {0, 0}, {300, 0}, {300, 0}, 0.0f), Seg({300, 0}, {300, 0}, {300, 300}, {300, 300}, 5.0f)});
+    path.Build({Seg({0, 0}, {0, 0}, {300, 0}, {300, 0}, 0.0f),
+                Seg({300, 0}, {300, 0}, {300, 300}, {300, 300}, 5.0f)});
     const float L = path.TotalLength();
     EXPECT_LT(path.ParamAt(L), 2.0f);
     EXPECT_FLOAT_EQ(path.ParamAt(L), 2047.0f / 1024.0f);
@@ -183,7 +192,8 @@ TEST(BezierPath, MakePathSegmentRoundTrips) {
         base.P0 = curve.P0;
         base.P3 = curve.P3;
         base.value = curve.value;
-        const PathSegment s = MakePathSegment(c.t1, c.t2, base, Cubic(curve, c.t1), Cubic(curve, c.t2));
+        const PathSegment s =
+            MakePathSegment(c.t1, c.t2, base, Cubic(curve, c.t1), Cubic(curve, c.t2));
         EXPECT_NEAR(s.P1.x, curve.P1.x, 0.05f) << c.t1;
         EXPECT_NEAR(s.P1.y, curve.P1.y, 0.05f) << c.t1;
         EXPECT_NEAR(s.P2.x, curve.P2.x, 0.05f) << c.t1;

@@ -47,13 +47,16 @@ protected:
 };
 
 TEST_F(FishFixture, CountIsLimitedToTheLines) {
-    const Lines three = {{Straight({0, 0}, {100, 0})}, {Straight({0, 50}, {100, 50})}, {Straight({0, 90}, {100, 90})}};
+    const Lines three = {{Straight({0, 0}, {100, 0})},
+                         {Straight({0, 50}, {100, 50})},
+                         {Straight({0, 90}, {100, 90})}};
     struct Case {
         float count;
         Lines lines;
         size_t fish;
     };
-    const Case cases[] = {{5, three, 3}, {2, three, 2}, {0, three, 0}, {-3, three, 0}, {5, {{}, {}}, 0}};
+    const Case cases[] = {
+        {5, three, 3}, {2, three, 2}, {0, three, 0}, {-3, three, 0}, {5, {{}, {}}, 0}};
     for (const Case& c : cases) {
         CFish* f = NewSchool(School(c.count), c.lines);
         EXPECT_EQ(f->fish.size(), c.fish) << c.count;
@@ -63,7 +66,8 @@ TEST_F(FishFixture, CountIsLimitedToTheLines) {
 
 TEST_F(FishFixture, NegativeSegmentValueIsAPause) {
     // The second segment starts at a knot of depth 20: its value -20 is a 2-second wait.
-    CFish* f = NewSchool(School(1), {{Straight({0, 0}, {100, 0}), Straight({100, 0}, {200, 0}, -20.0f)}});
+    CFish* f =
+        NewSchool(School(1), {{Straight({0, 0}, {100, 0}), Straight({100, 0}, {200, 0}, -20.0f)}});
     ASSERT_EQ(f->fish.size(), 1u);
     float waited = 0.0f;
     float last = f->fish[0].distance;
@@ -81,7 +85,8 @@ TEST_F(FishFixture, RandomStartTakesNoPauseForItsSegment) {
         RandomSeed(seed);
         FishSchoolDesc d = School(1);
         d.randomStart = 1;
-        CFish* f = NewSchool(d, {{Straight({0, 0}, {100, 0}, -20.0f), Straight({100, 0}, {200, 0}, -20.0f)}});
+        CFish* f = NewSchool(
+            d, {{Straight({0, 0}, {100, 0}, -20.0f), Straight({100, 0}, {200, 0}, -20.0f)}});
         ASSERT_EQ(f->fish.size(), 1u);
         const float start = f->fish[0].distance;
         EXPECT_EQ(f->fish[0].segment, static_cast<int>(f->fish[0].path->ParamAt(start)));
@@ -107,7 +112,8 @@ TEST_F(FishFixture, FramesRunAtThirtyASecond) {
     Pass(0.25f);
     EXPECT_EQ(g->fish[0].frame, 0);
     // Frame sizes a file can give that no int holds show no frames either.
-    for (float height : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 3.0e9f}) {
+    for (float height : {std::numeric_limits<float>::infinity(),
+                         std::numeric_limits<float>::quiet_NaN(), 3.0e9f}) {
         FishSchoolDesc odd = School(1, 1.0f);
         odd.height = height;
         CFish* h = NewSchool(odd, {{Straight({0, 0}, {500, 0})}});
@@ -123,11 +129,11 @@ TEST_F(FishFixture, TurningAndMirroring) {
         bool turned;
     };
     const Case cases[] = {
-        {0, {0, 0}, {500, 0}, 1, -1, true},   // type 0 swimming right: mirrored vertically
+        {0, {0, 0}, {500, 0}, 1, -1, true},  // type 0 swimming right: mirrored vertically
         {0, {500, 0}, {0, 0}, 1, 1, true},
         {1, {0, 0}, {500, 0}, -1, 1, false},  // type 1: never turns, mirrored horizontally
         {1, {500, 0}, {0, 0}, 1, 1, false},
-        {2, {0, 0}, {500, 0}, 1, 1, true},    // others turn and never mirror
+        {2, {0, 0}, {500, 0}, 1, 1, true},  // others turn and never mirror
     };
     for (const Case& c : cases) {
         FishSchoolDesc d = School(1, 10.0f);
@@ -163,10 +169,11 @@ TEST_F(FishFixture, NewRunAtTheEndOfTheLine) {
 }
 
 TEST_F(FishFixture, TrailsAreHeldWeakly) {
-    const std::string trail = WriteLooseFile("fish_trail.prs",
-                                             "<r><Parameter texture=\"spark.png\" render=\"BLEND\"/><Emiters>"
-                                             "<e type=\"POINT\" particlePerSecond=\"2\" duaration=\"20\"></e></Emiters>"
-                                             "<Affectors><a type=\"SCALER\" min=\"100\" max=\"0\" mask=\"1\"/></Affectors></r>");
+    const std::string trail = WriteLooseFile(
+        "fish_trail.prs",
+        "<r><Parameter texture=\"spark.png\" render=\"BLEND\"/><Emiters>"
+        "<e type=\"POINT\" particlePerSecond=\"2\" duaration=\"20\"></e></Emiters>"
+        "<Affectors><a type=\"SCALER\" min=\"100\" max=\"0\" mask=\"1\"/></Affectors></r>");
     FishSchoolDesc d = School(2, 50.0f);
     d.particleFile = trail;
     CFish* f = NewSchool(d, {{Straight({0, 0}, {500, 0})}, {Straight({0, 100}, {500, 100})}});

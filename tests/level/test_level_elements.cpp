@@ -150,14 +150,17 @@ TEST_F(LevelElements, SkippedItemsLayersAndOrder) {
 // The water sits one layer above its background part; the largest layer a file can give
 // still clamps instead of overflowing.
 TEST_F(LevelElements, WaterOnTheLargestLayerClamps) {
-    Load("water.lef", R"(<Root><Back><a backFileName="part.png" waterFileName="water.png" layer="2147483647"></a></Back></Root>)");
+    Load(
+        "water.lef",
+        R"(<Root><Back><a backFileName="part.png" waterFileName="water.png" layer="2147483647"></a></Back></Root>)");
     ASSERT_EQ(All<CWater>().size(), 1u);
     EXPECT_EQ(All<CWater>()[0]->layer, kLayerCount - 1);
     EXPECT_EQ(All<CBackGroundPart>()[0]->layer, kLayerCount - 1);
 }
 
 TEST_F(LevelElements, BrokenFilesGiveWhatWasReadAndStop) {
-    const std::string full = R"(<Level><Back><item backFileName="part.png" waterFileName="water.png"><size x="5" y="5"/></item></Back><Flash><item flashFileName="flash.png"></item></Flash></Level>)";
+    const std::string full =
+        R"(<Level><Back><item backFileName="part.png" waterFileName="water.png"><size x="5" y="5"/></item></Back><Flash><item flashFileName="flash.png"></item></Flash></Level>)";
     for (size_t cut = 0; cut <= full.size(); cut += 5) {
         LoadLevelElements(&scene, WriteLooseFile("cut.lef", full.substr(0, cut)), &list);
         scene.Clear();
@@ -169,8 +172,9 @@ TEST_F(LevelElements, BrokenFilesGiveWhatWasReadAndStop) {
 TEST_F(LevelElements, DemoFilesPlaceTexturedScenery) {
     CTextureManager archive(&device);
     SetTextureManager(&archive);
-    const char* files[] = {"Gonfig\\mainmenu.lef", "Gonfig//map.lef",      "Levels\\Fon_01.lef", "Levels\\Fon_02.lef",
-                           "Levels\\Fon_03.lef",   "Levels\\Fon_04.lef", "Levels\\Fon_Snake_01.lef"};
+    const char* files[] = {"Gonfig\\mainmenu.lef",    "Gonfig//map.lef",    "Levels\\Fon_01.lef",
+                           "Levels\\Fon_02.lef",      "Levels\\Fon_03.lef", "Levels\\Fon_04.lef",
+                           "Levels\\Fon_Snake_01.lef"};
     for (const char* file : files) {
         list.clear();
         EXPECT_GT(LoadLevelElements(&scene, file, &list), 0) << file;

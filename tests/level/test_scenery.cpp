@@ -29,8 +29,8 @@ TEST(SceneryFlash, AlphaOverTime) {
         float age, on, off, alpha;
     };
     const Case cases[] = {
-        {0.5f, 1, 3, 0.5f}, {1.0f, 1, 3, 0.0f}, {2.5f, 1, 3, 0.5f}, {4.0f, 1, 3, 1.0f}, {0.0f, 1, 3, 1.0f},
-        {9.0f, 2, 2, 0.5f},  // 9 = 2 periods + 1: half-way through onTime
+        {0.5f, 1, 3, 0.5f}, {1.0f, 1, 3, 0.0f}, {2.5f, 1, 3, 0.5f}, {4.0f, 1, 3, 1.0f},
+        {0.0f, 1, 3, 1.0f}, {9.0f, 2, 2, 0.5f},  // 9 = 2 periods + 1: half-way through onTime
         {0.3f, 0, 1, 0.3f}, {0.0f, 0, 1, 1.0f}, {0.5f, 0, 0, 1.0f}, {0.5f, 1, 0, 0.5f},
     };
     for (const Case& c : cases) {
@@ -89,12 +89,14 @@ TEST_F(SceneryFixture, WaterKeepsItsAlphaAndSlides) {
     EXPECT_EQ(st.Stage(0, StageState::AddressU), AddressWrap);
     EXPECT_EQ(st.Stage(0, StageState::AddressV), AddressWrap);
     EXPECT_NE(st.Stage(0, StageState::TransformFlags), static_cast<uint32_t>(TransformDisable));
-    const Matrix4 want = MatrixMultiply(MatrixMultiply(MatrixTranslation(-0.1f, 0, 0), MatrixScaling(1, 1, 1)),
-                                        MatrixRotationZ(45.0f));
+    const Matrix4 want =
+        MatrixMultiply(MatrixMultiply(MatrixTranslation(-0.1f, 0, 0), MatrixScaling(1, 1, 1)),
+                       MatrixRotationZ(45.0f));
     const Matrix4& got = st.Transform(TransformKind::Texture0);
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) EXPECT_NEAR(got.m[r][c], want.m[r][c], 1e-6f) << r << c;
-    // A texture coordinate (u, v) goes to ((u - 0.1) cos 45 - v sin 45, (u - 0.1) sin 45 + v cos 45).
+    // A texture coordinate (u, v) goes to ((u - 0.1) cos 45 - v sin 45, (u - 0.1) sin 45 + v cos
+    // 45).
     const auto uv = MatrixTransform(got, 0.5f, 0.25f, 1, 1);
     EXPECT_NEAR(uv[0], 0.4f * std::cos(45.0f) - 0.25f * std::sin(45.0f), 1e-5f);
     EXPECT_NEAR(uv[1], 0.4f * std::sin(45.0f) + 0.25f * std::cos(45.0f), 1e-5f);

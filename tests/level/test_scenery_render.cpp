@@ -83,7 +83,8 @@ TEST_F(SceneryRender, MaskCoversOnlyWhereItsTexelsAreWhite) {
 }
 
 TEST_F(SceneryRender, WhiteShadowMakesBlackAndMissingShadowNothing) {
-    store.files["Graphics\\shadow_white.png"] = EncodePngBytes(SolidPicture(820, 620, 255, 255, 255));
+    store.files["Graphics\\shadow_white.png"] =
+        EncodePngBytes(SolidPicture(820, 620, 255, 255, 255));
     store.files["Graphics\\shadow_black.png"] = EncodePngBytes(SolidPicture(820, 620, 0, 0, 0));
     UseStore();
     struct Case {

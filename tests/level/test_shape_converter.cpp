@@ -14,18 +14,19 @@ using Lines = std::vector<std::vector<PathSegment>>;
 std::string Shape(const std::vector<std::string>& lines) {
     std::string t = "*3DSMAX_ASCIIEXPORT 200\n*SHAPEOBJECT {\n\t*NODE_NAME \"Line01\"\n";
     t += "\t*SHAPE_LINECOUNT " + std::to_string(lines.size()) + "\n";
-    for (size_t i = 0; i < lines.size(); ++i) t += "\t*SHAPE_LINE " + std::to_string(i) + " {\n" + lines[i] + "\t}\n";
+    for (size_t i = 0; i < lines.size(); ++i)
+        t += "\t*SHAPE_LINE " + std::to_string(i) + " {\n" + lines[i] + "\t}\n";
     t += "}\n";
     return t;
 }
 
 std::string Knot(int i, float x, float y, float z) {
-    return "\t\t*SHAPE_VERTEX_KNOT " + std::to_string(i) + "\t" + std::to_string(x) + "\t" + std::to_string(y) + "\t" +
-           std::to_string(z) + "\n";
+    return "\t\t*SHAPE_VERTEX_KNOT " + std::to_string(i) + "\t" + std::to_string(x) + "\t" +
+           std::to_string(y) + "\t" + std::to_string(z) + "\n";
 }
 std::string Interp(int i, float x, float y, float z) {
-    return "\t\t*SHAPE_VERTEX_INTERP " + std::to_string(i) + "\t" + std::to_string(x) + "\t" + std::to_string(y) +
-           "\t" + std::to_string(z) + "\n";
+    return "\t\t*SHAPE_VERTEX_INTERP " + std::to_string(i) + "\t" + std::to_string(x) + "\t" +
+           std::to_string(y) + "\t" + std::to_string(z) + "\n";
 }
 
 Lines Convert(const std::string& text) {
@@ -38,7 +39,8 @@ Lines Convert(const std::string& text) {
 Vec2 Eval(const PathSegment& s, float t) {
     const float u = 1 - t;
     const float b0 = u * u * u, b1 = 3 * t * u * u, b2 = 3 * t * t * u, b3 = t * t * t;
-    return Vec2{b0 * s.P0.x + b1 * s.P1.x + b2 * s.P2.x + b3 * s.P3.x, b0 * s.P0.y + b1 * s.P1.y + b2 * s.P2.y + b3 * s.P3.y};
+    return Vec2{b0 * s.P0.x + b1 * s.P1.x + b2 * s.P2.x + b3 * s.P3.x,
+                b0 * s.P0.y + b1 * s.P1.y + b2 * s.P2.y + b3 * s.P3.y};
 }
 
 }  // namespace
@@ -60,7 +62,8 @@ TEST(ShapeConverter, TwoKnotsGiveOneStraightSegment) {
 }
 
 TEST(ShapeConverter, SegmentValueIsTheNegatedDepthOfItsStartKnot) {
-    const Lines lines = Convert(Shape({Knot(0, 0, 25, 0) + Knot(1, 100, -7, 0) + Knot(2, 200, 3, 0)}));
+    const Lines lines =
+        Convert(Shape({Knot(0, 0, 25, 0) + Knot(1, 100, -7, 0) + Knot(2, 200, 3, 0)}));
     ASSERT_EQ(lines.size(), 1u);
     ASSERT_EQ(lines[0].size(), 2u);
     EXPECT_FLOAT_EQ(lines[0][0].value, -25.0f);
@@ -95,7 +98,8 @@ TEST(ShapeConverter, InterpolatedPointsShapeTheCurve) {
 }
 
 TEST(ShapeConverter, OneInterpolatedPointGivesACurveThroughItHalfWay) {
-    const Lines lines = Convert(Shape({Knot(0, -100, 0, 0) + Interp(1, 0, 0, 90) + Knot(2, 100, 0, 0)}));
+    const Lines lines =
+        Convert(Shape({Knot(0, -100, 0, 0) + Interp(1, 0, 0, 90) + Knot(2, 100, 0, 0)}));
     ASSERT_EQ(lines.size(), 1u);
     ASSERT_EQ(lines[0].size(), 1u);
     const Vec2 mid = Eval(lines[0][0], 0.5f);
@@ -104,18 +108,23 @@ TEST(ShapeConverter, OneInterpolatedPointGivesACurveThroughItHalfWay) {
 }
 
 TEST(ShapeConverter, LinesKnotsAndClosedFlag) {
-    const std::string four = Knot(0, 0, 0, 0) + Knot(1, 10, 0, 0) + Knot(2, 10, 0, 10) + Knot(3, 0, 0, 10);
+    const std::string four =
+        Knot(0, 0, 0, 0) + Knot(1, 10, 0, 0) + Knot(2, 10, 0, 10) + Knot(3, 0, 0, 10);
     struct Case {
         const char* what;
         std::string text;
         std::vector<size_t> segments;  // per line, in file order
     };
     const Case cases[] = {
-        {"closed line of four knots", Shape({"\t\t*SHAPE_CLOSED\n\t\t*SHAPE_VERTEXCOUNT 4\n" + four}), {3}},
+        {"closed line of four knots",
+         Shape({"\t\t*SHAPE_CLOSED\n\t\t*SHAPE_VERTEXCOUNT 4\n" + four}),
+         {3}},
         {"two lines in file order", Shape({Knot(0, 0, 0, 0) + Knot(1, 5, 0, 5), four}), {1, 3}},
         {"one knot gives an empty list", Shape({Knot(0, 1, 2, 3)}), {0}},
         {"no knot at all", Shape({"\t\t*SHAPE_VERTEXCOUNT 0\n"}), {0}},
-        {"interpolated points after the last knot are dropped", Shape({four + Interp(4, 50, 0, 50)}), {3}},
+        {"interpolated points after the last knot are dropped",
+         Shape({four + Interp(4, 50, 0, 50)}),
+         {3}},
         {"shape without lines", "*SHAPEOBJECT {\n\t*NODE_NAME \"x\"\n}\n", {}},
         {"other top-level records", "*GEOMOBJECT {\n\t*SHAPE_LINE 0 {\n" + four + "\t}\n}\n", {}},
         {"two shape blocks", Shape({four}) + Shape({four}), {3, 3}},
@@ -123,12 +132,14 @@ TEST(ShapeConverter, LinesKnotsAndClosedFlag) {
     for (const Case& c : cases) {
         const Lines lines = Convert(c.text);
         ASSERT_EQ(lines.size(), c.segments.size()) << c.what;
-        for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].size(), c.segments[i]) << c.what;
+        for (size_t i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(lines[i].size(), c.segments[i]) << c.what;
     }
 }
 
 TEST(ShapeConverter, IntegerCoordinatesAndMissingNumbers) {
-    const Lines lines = Convert(Shape({"\t\t*SHAPE_VERTEX_KNOT 0 -400 0 300\n\t\t*SHAPE_VERTEX_KNOT 1 0\n"}));
+    const Lines lines =
+        Convert(Shape({"\t\t*SHAPE_VERTEX_KNOT 0 -400 0 300\n\t\t*SHAPE_VERTEX_KNOT 1 0\n"}));
     ASSERT_EQ(lines.size(), 1u);
     ASSERT_EQ(lines[0].size(), 1u);
     EXPECT_FLOAT_EQ(lines[0][0].P0.x, 0.0f);
@@ -139,7 +150,8 @@ TEST(ShapeConverter, IntegerCoordinatesAndMissingNumbers) {
 }
 
 TEST(ShapeConverter, KnotsForEmitters) {
-    const std::string three = Knot(0, 1, 0, 2) + Interp(1, 99, 0, 99) + Knot(2, 3, 0, 4) + Knot(3, 5, 0, 6);
+    const std::string three =
+        Knot(0, 1, 0, 2) + Interp(1, 99, 0, 99) + Knot(2, 3, 0, 4) + Knot(3, 5, 0, 6);
     CKeywordReader reader(KeywordSource::Text, Shape({three}) + Shape({three}));
     std::vector<Vec2> knots;
     CollectShapeKnots(reader, &knots);

@@ -54,17 +54,28 @@ TEST(Affectors, RulesOfTheKinds) {
         return p;
     };
     std::vector<Case> cases;
-    cases.push_back({"wind ignores weight", std::make_unique<CWind>(1, Vec2{1, 0}, 10), Moving({0, 0}, 3), 0.5f, nullptr, 5});
-    cases.push_back({"gravity is weighted", std::make_unique<CGravitator>(1, Vec2{1, 0}, 10), Moving({0, 0}, 3), 0.5f, nullptr, 15});
-    cases.push_back({"scaler at birth", std::make_unique<CScaler>(1, 100, 0), withAge(Moving({}), 0, 4), 0.1f, &Particle::scale, 1});
-    cases.push_back({"scaler half-way", std::make_unique<CScaler>(1, 100, 0), withAge(Moving({}), 2, 4), 0.1f, &Particle::scale, 0.5f});
-    cases.push_back({"scaler at the end", std::make_unique<CScaler>(1, 100, 0), withAge(Moving({}), 4, 4), 0.1f, &Particle::scale, 0});
-    cases.push_back({"scaler without lifetime", std::make_unique<CScaler>(1, 100, 20), withAge(Moving({}), 0, 0), 0.1f, &Particle::scale, 0.2f});
-    cases.push_back({"phase wraps once", std::make_unique<CChangerPhase>(1, 4, 8), withPhase(Moving({}), 0), 0.6f, &Particle::phase, 0.8f});
-    cases.push_back({"phase below the count", std::make_unique<CChangerPhase>(1, 4, 8), withPhase(Moving({}), 1), 0.25f, &Particle::phase, 3});
-    cases.push_back({"weight loss by life", std::make_unique<CWeightLoser>(1, 50), withAge(Moving({}, 2), 5, 10), 9.0f, &Particle::weight, 1.5f});
-    cases.push_back({"weight loss without lifetime", std::make_unique<CWeightLoser>(1, 50), withAge(Moving({}, 2), 0, 0), 1.0f, &Particle::weight, 1});
-    cases.push_back({"accelerator along motion", std::make_unique<CAccelerator>(1, 4), Moving({3, 0}, 2), 0.5f, nullptr, 7});
+    cases.push_back({"wind ignores weight", std::make_unique<CWind>(1, Vec2{1, 0}, 10),
+                     Moving({0, 0}, 3), 0.5f, nullptr, 5});
+    cases.push_back({"gravity is weighted", std::make_unique<CGravitator>(1, Vec2{1, 0}, 10),
+                     Moving({0, 0}, 3), 0.5f, nullptr, 15});
+    cases.push_back({"scaler at birth", std::make_unique<CScaler>(1, 100, 0),
+                     withAge(Moving({}), 0, 4), 0.1f, &Particle::scale, 1});
+    cases.push_back({"scaler half-way", std::make_unique<CScaler>(1, 100, 0),
+                     withAge(Moving({}), 2, 4), 0.1f, &Particle::scale, 0.5f});
+    cases.push_back({"scaler at the end", std::make_unique<CScaler>(1, 100, 0),
+                     withAge(Moving({}), 4, 4), 0.1f, &Particle::scale, 0});
+    cases.push_back({"scaler without lifetime", std::make_unique<CScaler>(1, 100, 20),
+                     withAge(Moving({}), 0, 0), 0.1f, &Particle::scale, 0.2f});
+    cases.push_back({"phase wraps once", std::make_unique<CChangerPhase>(1, 4, 8),
+                     withPhase(Moving({}), 0), 0.6f, &Particle::phase, 0.8f});
+    cases.push_back({"phase below the count", std::make_unique<CChangerPhase>(1, 4, 8),
+                     withPhase(Moving({}), 1), 0.25f, &Particle::phase, 3});
+    cases.push_back({"weight loss by life", std::make_unique<CWeightLoser>(1, 50),
+                     withAge(Moving({}, 2), 5, 10), 9.0f, &Particle::weight, 1.5f});
+    cases.push_back({"weight loss without lifetime", std::make_unique<CWeightLoser>(1, 50),
+                     withAge(Moving({}, 2), 0, 0), 1.0f, &Particle::weight, 1});
+    cases.push_back({"accelerator along motion", std::make_unique<CAccelerator>(1, 4),
+                     Moving({3, 0}, 2), 0.5f, nullptr, 7});
     for (Case& c : cases) {
         Particle p = c.particle;
         c.affector->Apply(&p, c.dt);
@@ -109,7 +120,11 @@ TEST(Affectors, FlasherSetsOnlyAlpha) {
     struct Case {
         float age, frequence, amplitude, alpha;
     };
-    const Case cases[] = {{0, 1, 1, 0.5f}, {0.5f, 1, 1, 1.0f}, {1.5f, 1, 1, 0.0f}, {0.5f, 1, 4, 1.0f}, {3, 0, 1, 0.5f}};
+    const Case cases[] = {{0, 1, 1, 0.5f},
+                          {0.5f, 1, 1, 1.0f},
+                          {1.5f, 1, 1, 0.0f},
+                          {0.5f, 1, 4, 1.0f},
+                          {3, 0, 1, 0.5f}};
     for (const Case& c : cases) {
         Particle q = p;
         q.age = c.age;

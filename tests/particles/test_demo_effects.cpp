@@ -11,10 +11,12 @@ namespace {
 std::vector<std::string> ArchiveNames(const std::string& folder, const std::string& extension) {
     std::vector<std::string> names;
     const char* source = std::getenv("VL_SOURCE_DIR");
-    const std::filesystem::path dir = std::filesystem::path(source ? source : "..") / "data" / folder;
+    const std::filesystem::path dir =
+        std::filesystem::path(source ? source : "..") / "data" / folder;
     if (!std::filesystem::exists(dir)) return names;
     for (const auto& entry : std::filesystem::directory_iterator(dir))
-        if (entry.path().extension() == extension) names.push_back(folder + "\\" + entry.path().filename().string());
+        if (entry.path().extension() == extension)
+            names.push_back(folder + "\\" + entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }

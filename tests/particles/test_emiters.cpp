@@ -19,9 +19,11 @@ TEST(ColorRecords, EveryOperationClamps) {
         {ColorRGBA(0.8f, 0.8f, 0.1f, 0.5f) * 2.0f, ColorRGBA(1, 1, 0.2f, 1)},
         {ColorRGBA(0.8f, 0.5f, 0, 0) + ColorRGBA(0.8f, 0.25f, 0, 0), ColorRGBA(1, 0.75f, 0, 0)},
         {ColorRGBA(1, 1, 1, 1) / 0.0f, ColorRGBA(0, 0, 0, 0)},
-        {ColorRange{ColorRGBA(1, 0, 0, 1), ColorRGBA(0, 0, 1, 0)}.Lerp(0.25f), ColorRGBA(0.75f, 0, 0.25f, 0.75f)},
+        {ColorRange{ColorRGBA(1, 0, 0, 1), ColorRGBA(0, 0, 1, 0)}.Lerp(0.25f),
+         ColorRGBA(0.75f, 0, 0.25f, 0.75f)},
         // The lerp clamps each product: a t above 1 saturates.
-        {ColorRange{ColorRGBA(1, 0, 0, 1), ColorRGBA(0, 0, 1, 1)}.Lerp(3.0f), ColorRGBA(0, 0, 1, 1)},
+        {ColorRange{ColorRGBA(1, 0, 0, 1), ColorRGBA(0, 0, 1, 1)}.Lerp(3.0f),
+         ColorRGBA(0, 0, 1, 1)},
     };
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(c.got.r, c.want.r);
@@ -46,7 +48,12 @@ struct CountCase {
 TEST(Emiters, CountDueCarryAndCycles) {
     const CountCase cases[] = {
         {"carry moves the fractions on", 0, 1, 0, 10, 0.25f, {2, 3, 2, 3, 0, -1, -1}},
-        {"start time in each of two cycles", 2, 1, 1, 10, 0.5f,
+        {"start time in each of two cycles",
+         2,
+         1,
+         1,
+         10,
+         0.5f,
          {0, 0, 0, 5, 5, 5, 0, 0, 0, 0, 5, 5, 5, 0, -1}},
         {"rate 0 emits nothing, still finishes", 0, 1, 0, 0, 0.5f, {0, 0, 0, -1}},
         {"negative rate emits nothing", 0, 1, 0, -5, 0.5f, {0, 0, 0, -1}},
@@ -75,9 +82,9 @@ TEST(Emiters, EndlessEmitterNeverFinishes) {
 TEST(Emiters, CapacityDropsWhatIsDue) {
     CPointEmiter e(SimpleParams(), {}, {0, 1}, 0, 10, 0, 10, 0);
     Particle out[50];
-    EXPECT_EQ(e.Emit(1.0f, out, 0), 0);  // ten due, all lost
-    EXPECT_EQ(e.Emit(0.5f, out, 3), 3);  // five due, three fit
-    EXPECT_EQ(e.Emit(0.5f, out, 50), 5); // nothing was carried
+    EXPECT_EQ(e.Emit(1.0f, out, 0), 0);   // ten due, all lost
+    EXPECT_EQ(e.Emit(0.5f, out, 3), 3);   // five due, three fit
+    EXPECT_EQ(e.Emit(0.5f, out, 50), 5);  // nothing was carried
     CPointEmiter finished(SimpleParams(), {}, {0, 1}, 0, 10, 0, 0.1f, 0);
     finished.Emit(0.05f, out, 50);
     finished.Emit(0.2f, out, 50);
@@ -219,7 +226,8 @@ TEST(Emiters, ClonesKeepSettingsAndStartAfresh) {
     EXPECT_EQ(line->cycleTime, 0);
     EXPECT_EQ(line->carry, 0);
     for (const CBaseEmiter* k : std::initializer_list<const CBaseEmiter*>{
-             new CPointEmiter(SimpleParams(), {}, {}, 0, 1, 0, 1, 0), new CCircleEmiter(SimpleParams(), {}, 1, {}, 1, 0, 1, 0),
+             new CPointEmiter(SimpleParams(), {}, {}, 0, 1, 0, 1, 0),
+             new CCircleEmiter(SimpleParams(), {}, 1, {}, 1, 0, 1, 0),
              new CFillCircleEmiter(SimpleParams(), {}, 1, {}, 1, 0, 1, 0),
              new CPolyLineEmiter(SimpleParams(), {}, "a", {{1, 1}}, 1, 0, 1, 0)}) {
         EXPECT_EQ(k->Clone()->Kind(), k->Kind());

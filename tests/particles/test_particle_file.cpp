@@ -54,7 +54,8 @@ const char* kFull = R"(<?xml version="1.0"?>
 
 class ParticleFile : public ParticleFixture {
 protected:
-    CParticleSystem* Load(const std::string& fileName, const std::string& text, float x = 0, float y = 0) {
+    CParticleSystem* Load(const std::string& fileName, const std::string& text, float x = 0,
+                          float y = 0) {
         const std::string name = WriteLooseFile(fileName, text);
         CParticleSystem* s = Bare();
         s->LoadFile(x, y, name);
@@ -136,12 +137,19 @@ TEST_F(ParticleFile, ParameterAndRotateAttributes) {
         return "<Emiters><e type=\"POINT\"><PEP " + attrs + "></PEP></e></Emiters>";
     };
     const Case cases[] = {
-        {"lower-case blend", "<Parameter texture=\"spark.png\" render=\"blend\"/>" + pep("rotate=\"1\""), 2, 1},
+        {"lower-case blend",
+         "<Parameter texture=\"spark.png\" render=\"blend\"/>" + pep("rotate=\"1\""), 2, 1},
         {"the second Parameter counts",
-         "<Parameter texture=\"x\" render=\"ADD\"/><Parameter texture=\"spark.png\" render=\"BLEND\"/>" + pep(""), 1, 1},
-        {"rotate 0", "<Parameter texture=\"spark.png\" render=\"BLEND\"/>" + pep("rotate=\"0\""), 1, 0},
-        {"rotate 2", "<Parameter texture=\"spark.png\" render=\"BLEND\"/>" + pep("rotate=\"2\""), 1, 0},
-        {"empty rotate", "<Parameter texture=\"spark.png\" render=\"BLEND\"/>" + pep("rotate=\"\""), 1, 1},
+         "<Parameter texture=\"x\" render=\"ADD\"/><Parameter texture=\"spark.png\" "
+         "render=\"BLEND\"/>" +
+             pep(""),
+         1, 1},
+        {"rotate 0", "<Parameter texture=\"spark.png\" render=\"BLEND\"/>" + pep("rotate=\"0\""), 1,
+         0},
+        {"rotate 2", "<Parameter texture=\"spark.png\" render=\"BLEND\"/>" + pep("rotate=\"2\""), 1,
+         0},
+        {"empty rotate", "<Parameter texture=\"spark.png\" render=\"BLEND\"/>" + pep("rotate=\"\""),
+         1, 1},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -159,12 +167,18 @@ TEST_F(ParticleFile, EmptyElementsAndMissingAttributesAreSkipped) {
         size_t emitters, affectors;
     };
     const Case cases[] = {
-        {"empty Emiters list does not swallow the Affectors", "<r><Emiters/><Affectors><a type=\"SCALER\"/></Affectors></r>", 0, 1},
-        {"empty emitter element", "<r><Emiters><e type=\"POINT\"/><e type=\"LINE\"></e></Emiters><Affectors><a type=\"WIND\"/></Affectors></r>", 2, 1},
-        {"emitter without type", "<r><Emiters><e particlePerSecond=\"3\"><coord x=\"1\" y=\"1\"/></e></Emiters></r>", 0, 0},
+        {"empty Emiters list does not swallow the Affectors",
+         "<r><Emiters/><Affectors><a type=\"SCALER\"/></Affectors></r>", 0, 1},
+        {"empty emitter element",
+         "<r><Emiters><e type=\"POINT\"/><e type=\"LINE\"></e></Emiters><Affectors><a "
+         "type=\"WIND\"/></Affectors></r>",
+         2, 1},
+        {"emitter without type",
+         "<r><Emiters><e particlePerSecond=\"3\"><coord x=\"1\" y=\"1\"/></e></Emiters></r>", 0, 0},
         {"affector without type", "<r><Affectors><a force=\"1\"/></Affectors></r>", 0, 0},
         {"polyline without file name", "<r><Emiters><e type=\"POLYLINE\"></e></Emiters></r>", 0, 0},
-        {"empty PEP", "<r><Emiters><e type=\"POINT\"><PEP/></e><e type=\"POINT\"></e></Emiters></r>", 2, 0},
+        {"empty PEP",
+         "<r><Emiters><e type=\"POINT\"><PEP/></e><e type=\"POINT\"></e></Emiters></r>", 2, 0},
         {"no Parameter", "<r><Emiters><e type=\"CIRCLE\"></e></Emiters></r>", 1, 0},
         {"not XML at all", "particles? no", 0, 0},
         {"empty file", "", 0, 0},
@@ -199,9 +213,10 @@ TEST_F(ParticleFile, MissingFileFinishesAtOnce) {
 }
 
 TEST_F(ParticleFile, PolyLineReadsItsKnotsFromTheArchive) {
-    CParticleSystem* s = Load("poly.prs",
-                              "<r><Emiters><e type=\"POLYLINE\" fileName=\"Fon_01.ase\" particlePerSecond=\"4\">"
-                              "<direction x=\"5\" y=\"5\"/></e></Emiters></r>");
+    CParticleSystem* s =
+        Load("poly.prs",
+             "<r><Emiters><e type=\"POLYLINE\" fileName=\"Fon_01.ase\" particlePerSecond=\"4\">"
+             "<direction x=\"5\" y=\"5\"/></e></Emiters></r>");
     ASSERT_EQ(s->emitters.size(), 1u);
     auto* poly = dynamic_cast<CPolyLineEmiter*>(s->emitters[0].get());
     ASSERT_NE(poly, nullptr);

@@ -9,10 +9,14 @@ namespace {
 constexpr float kFrame = 0.05f;  // object seconds: 0.25 particle seconds
 
 /// A never-acting affector, so that the particle pass runs without changing anything.
-std::unique_ptr<CBaseAffector> Idle() { return std::make_unique<CWind>(0, Vec2{}, 0); }
+std::unique_ptr<CBaseAffector> Idle() {
+    return std::make_unique<CWind>(0, Vec2{}, 0);
+}
 
-std::unique_ptr<CBaseEmiter> Rate(float perSecond, float lifetime = 100.0f, float duaration = 10.0f) {
-    return std::make_unique<CPointEmiter>(SimpleParams(lifetime), Vec2{}, Vec2{0, 1}, 0, perSecond, 0, duaration, 0);
+std::unique_ptr<CBaseEmiter> Rate(float perSecond, float lifetime = 100.0f,
+                                  float duaration = 10.0f) {
+    return std::make_unique<CPointEmiter>(SimpleParams(lifetime), Vec2{}, Vec2{0, 1}, 0, perSecond,
+                                          0, duaration, 0);
 }
 
 }  // namespace
@@ -92,7 +96,13 @@ TEST_F(ParticleFixture, SpentSlotsAreRefilledInSlotOrder) {
 }
 
 TEST_F(ParticleFixture, SelfKillRules) {
-    enum Setup { NoEmitter, NoEmitterStarted0, StoppedFinished, FinishedWithLiveParticle, EndlessEmitter };
+    enum Setup {
+        NoEmitter,
+        NoEmitterStarted0,
+        StoppedFinished,
+        FinishedWithLiveParticle,
+        EndlessEmitter
+    };
     struct Case {
         const char* what;
         Setup setup;
@@ -109,23 +119,28 @@ TEST_F(ParticleFixture, SelfKillRules) {
         CParticleSystem* s = Bare();
         s->affectors.push_back(Idle());
         switch (c.setup) {
-        case NoEmitter: break;
-        case NoEmitterStarted0: s->Start(0); break;
-        case StoppedFinished:
-            s->emitters.push_back(Rate(4, 100, 0.1f));
-            s->StopEmitting();
-            break;
-        case FinishedWithLiveParticle: {
-            Particle p;
-            p.alive = 1;
-            p.lifetime = 0.6f;  // dies in the third update of 0.25
-            s->particles[0] = p;
-            s->liveCount = 1;
-            s->emitters.push_back(Rate(4));
-            s->FinishEmitters();
-            break;
-        }
-        case EndlessEmitter: s->emitters.push_back(Rate(0.01f)); break;
+            case NoEmitter:
+                break;
+            case NoEmitterStarted0:
+                s->Start(0);
+                break;
+            case StoppedFinished:
+                s->emitters.push_back(Rate(4, 100, 0.1f));
+                s->StopEmitting();
+                break;
+            case FinishedWithLiveParticle: {
+                Particle p;
+                p.alive = 1;
+                p.lifetime = 0.6f;  // dies in the third update of 0.25
+                s->particles[0] = p;
+                s->liveCount = 1;
+                s->emitters.push_back(Rate(4));
+                s->FinishEmitters();
+                break;
+            }
+            case EndlessEmitter:
+                s->emitters.push_back(Rate(0.01f));
+                break;
         }
         int killedOn = 0;
         s->Update(clock.Next(0));
@@ -145,8 +160,8 @@ TEST_F(ParticleFixture, FacingOfNonSpinningParticles) {
         float angle;
     };
     const Case cases[] = {
-        {0, 0, 0, 1.5707964f},     // atan2(1, 0)
-        {0, 1, 0, -1.5707964f},    // atan2(-1, 0)
+        {0, 0, 0, 1.5707964f},                // atan2(1, 0)
+        {0, 1, 0, -1.5707964f},               // atan2(-1, 0)
         {1, 0, 360, kParticleTwoPi * 0.25f},  // a turn per particle second, for 0.25 s
     };
     for (const Case& c : cases) {
@@ -173,7 +188,8 @@ TEST_F(ParticleFixture, ColourWords) {
         float c;
         uint32_t byte;
     };
-    const Case cases[] = {{0.999f, 255}, {0.001f, 0}, {0.5f, 128}, {1.0f, 255}, {0.0f, 0}, {0.2f, 51}};
+    const Case cases[] = {{0.999f, 255}, {0.001f, 0}, {0.5f, 128},
+                          {1.0f, 255},   {0.0f, 0},   {0.2f, 51}};
     for (const Case& c : cases) {
         EXPECT_EQ(ParticleColorWord(ColorRGBA(c.c, 0, 0, 1)), MakeArgb(255, c.byte, 0, 0)) << c.c;
         EXPECT_EQ(ParticleColorWord(ColorRGBA(0, 0, 0, c.c)) >> 24, c.byte) << c.c;
@@ -285,7 +301,8 @@ TEST_F(ParticleFixture, DrawStatesFollowTheBlendMode) {
         const DeviceState& st = device.draws[0].state;
         EXPECT_EQ(st.Render(RenderState::BlendEnable), 1u);
         EXPECT_EQ(st.Render(RenderState::SrcBlend), BlendSrcAlpha);
-        EXPECT_EQ(st.Render(RenderState::DestBlend), mode == ParticleBlendNormal ? BlendInvSrcAlpha : BlendDestAlpha);
+        EXPECT_EQ(st.Render(RenderState::DestBlend),
+                  mode == ParticleBlendNormal ? BlendInvSrcAlpha : BlendDestAlpha);
         EXPECT_EQ(st.Stage(0, StageState::ColorOp), OpModulate);
         EXPECT_EQ(st.Stage(0, StageState::ColorArg1), ArgTexture);
         EXPECT_EQ(st.Stage(0, StageState::TransformFlags), TransformCount2);

@@ -12,46 +12,34 @@
 
 namespace fs = std::filesystem;
 
-namespace
-{
+namespace {
 
-std::string ReadStream(const CCompoundStorage& storage, const std::u16string& name)
-{
+std::string ReadStream(const CCompoundStorage& storage, const std::u16string& name) {
     CCompoundStream stream;
-    if (storage.OpenStream(name, CompoundMode::Read, stream) != S_OK)
-        return "<missing>";
+    if (storage.OpenStream(name, CompoundMode::Read, stream) != S_OK) return "<missing>";
     std::string bytes(static_cast<std::size_t>(stream.Size()), '\0');
     bytes.resize(stream.Read(bytes.data(), bytes.size()));
     return bytes;
 }
 
-std::string ReadPath(const std::string& file, const std::u16string& name)
-{
+std::string ReadPath(const std::string& file, const std::u16string& name) {
     CCompoundFile f;
-    if (f.Open(file, CompoundMode::Read) != S_OK)
-        return "<no file>";
+    if (f.Open(file, CompoundMode::Read) != S_OK) return "<no file>";
     return ReadStream(f.Root(), name);
 }
 
-void WalkAll(const CCompoundStorage& storage)
-{
-    for (const auto& e : storage.Enumerate())
-    {
-        if (e.type == CompoundElementType::Storage)
-        {
+void WalkAll(const CCompoundStorage& storage) {
+    for (const auto& e : storage.Enumerate()) {
+        if (e.type == CompoundElementType::Storage) {
             CCompoundStorage sub;
-            if (storage.OpenStorage(e.name, CompoundMode::Read, sub) == S_OK)
-                WalkAll(sub);
-        }
-        else
-        {
+            if (storage.OpenStorage(e.name, CompoundMode::Read, sub) == S_OK) WalkAll(sub);
+        } else {
             (void)ReadStream(storage, e.name);
         }
     }
 }
 
-std::vector<std::string> FilesIn(const std::string& folder)
-{
+std::vector<std::string> FilesIn(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
@@ -59,15 +47,13 @@ std::vector<std::string> FilesIn(const std::string& folder)
     return names;
 }
 
-class CompoundFileTest : public ::testing::Test
-{
+class CompoundFileTest : public ::testing::Test {
 protected:
     void TearDown() override { CCompoundFile::SetCommitHook(nullptr); }
     CTempFolder temp;
 };
 
-TEST_F(CompoundFileTest, RoundTripKeepsTreeAndBytesAcrossSectorKinds)
-{
+TEST_F(CompoundFileTest, RoundTripKeepsTreeAndBytesAcrossSectorKinds) {
     // Sizes around the mini-stream cutoff (4096) and sector sizes.
     const std::vector<CompoundFixtureEntry> entries = {
         {"empty", ""},
@@ -96,15 +82,13 @@ TEST_F(CompoundFileTest, RoundTripKeepsTreeAndBytesAcrossSectorKinds)
         {"one", "x"},
     };
     ASSERT_EQ(read.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i)
-    {
+    for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(read[i].path, expected[i].path);
         EXPECT_TRUE(read[i].bytes == expected[i].bytes) << expected[i].path;
     }
 }
 
-TEST_F(CompoundFileTest, CreateFailsWhenTheFileExistsOrTheFolderIsMissing)
-{
+TEST_F(CompoundFileTest, CreateFailsWhenTheFileExistsOrTheFolderIsMissing) {
     const std::string path = temp.File("data.usr");
     CCompoundFile first;
     ASSERT_EQ(first.Create(path), S_OK);
@@ -119,8 +103,7 @@ TEST_F(CompoundFileTest, CreateFailsWhenTheFileExistsOrTheFolderIsMissing)
     EXPECT_EQ(second.Open(temp.File("absent.usr"), CompoundMode::Read), STG_E_FILENOTFOUND);
 }
 
-TEST_F(CompoundFileTest, NamesIgnoreAsciiCaseOnly)
-{
+TEST_F(CompoundFileTest, NamesIgnoreAsciiCaseOnly) {
     const std::string path = temp.File("case.dat");
     CCompoundFile file;
     ASSERT_EQ(file.Create(path), S_OK);
@@ -130,8 +113,7 @@ TEST_F(CompoundFileTest, NamesIgnoreAsciiCaseOnly)
     ASSERT_EQ(stream.Write("abc", 3), S_OK);
     ASSERT_EQ(root.CreateStream(u"\u00e9t\u00e9", stream), S_OK);
 
-    struct Case
-    {
+    struct Case {
         std::u16string name;
         HRESULT open;
     };
@@ -145,8 +127,7 @@ TEST_F(CompoundFileTest, NamesIgnoreAsciiCaseOnly)
         {u"\u00e9t\u00e9", S_OK},
         {u"\u00c9T\u00c9", STG_E_FILENOTFOUND},  // only ASCII letters fold
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         CCompoundStream s;
         EXPECT_EQ(root.OpenStream(c.name, CompoundMode::Read, s), c.open) << Utf16ToUtf8(c.name);
     }
@@ -162,15 +143,13 @@ TEST_F(CompoundFileTest, NamesIgnoreAsciiCaseOnly)
     EXPECT_EQ(ReadPath(path, u"Player One"), "<missing>");
 }
 
-TEST_F(CompoundFileTest, RefusedNamesChangeNothing)
-{
+TEST_F(CompoundFileTest, RefusedNamesChangeNothing) {
     const std::string path = temp.File("names.dat");
     CCompoundFile file;
     ASSERT_EQ(file.Create(path), S_OK);
     CCompoundStorage root = file.Root();
     const std::u16string longest(31, u'n');
-    struct Case
-    {
+    struct Case {
         std::u16string name;
         bool valid;
     };
@@ -186,8 +165,7 @@ TEST_F(CompoundFileTest, RefusedNamesChangeNothing)
         {u"COMMON.USR", true},
         {u"\u0416\u0443\u043a", true},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         EXPECT_EQ(IsValidCompoundName(c.name), c.valid) << Utf16ToUtf8(c.name);
         CCompoundStream stream;
         CCompoundStorage storage;
@@ -196,8 +174,7 @@ TEST_F(CompoundFileTest, RefusedNamesChangeNothing)
         EXPECT_EQ(root.OpenStream(c.name, CompoundMode::Read, stream), expected);
         EXPECT_EQ(root.DestroyElement(c.name), expected);
         EXPECT_EQ(root.CreateStorage(c.name, storage), expected);
-        if (c.valid)
-        {
+        if (c.valid) {
             EXPECT_EQ(root.DestroyElement(c.name), S_OK);
         }
     }
@@ -213,8 +190,7 @@ TEST_F(CompoundFileTest, RefusedNamesChangeNothing)
     EXPECT_EQ(elements[0].name, longest);
 }
 
-TEST_F(CompoundFileTest, ShorterWriteKeepsTheOldTail)
-{
+TEST_F(CompoundFileTest, ShorterWriteKeepsTheOldTail) {
     const std::string path = temp.File("tail.usr");
     {
         CCompoundFile file;
@@ -237,8 +213,7 @@ TEST_F(CompoundFileTest, ShorterWriteKeepsTheOldTail)
     EXPECT_EQ(ReadPath(path, u"COMMON.USR"), "abcd456789");
 }
 
-TEST_F(CompoundFileTest, StreamPositionsAndGrowth)
-{
+TEST_F(CompoundFileTest, StreamPositionsAndGrowth) {
     CCompoundStream stream = CCompoundStream::FromBytes({'a', 'b', 'c'});
     std::uint64_t position = 0;
     EXPECT_EQ(stream.Seek(-1, CompoundSeek::Set), E_INVALIDARG);
@@ -259,8 +234,7 @@ TEST_F(CompoundFileTest, StreamPositionsAndGrowth)
     EXPECT_EQ(closed.Write("x", 1), STG_E_INVALIDHANDLE);
 }
 
-TEST_F(CompoundFileTest, ReadOnlyRefusesEveryChange)
-{
+TEST_F(CompoundFileTest, ReadOnlyRefusesEveryChange) {
     const std::string path = temp.File("ro.dat");
     ASSERT_TRUE(WriteCompoundFixture(path, {{"s", "data"}, {"dir\\x", "1"}}));
     CCompoundFile file;
@@ -279,23 +253,20 @@ TEST_F(CompoundFileTest, ReadOnlyRefusesEveryChange)
     EXPECT_EQ(ReadPath(path, u"s"), "data");
 }
 
-TEST_F(CompoundFileTest, EnumerationFollowsTheFormatsOrder)
-{
+TEST_F(CompoundFileTest, EnumerationFollowsTheFormatsOrder) {
     const std::string path = temp.File("order.dat");
-    ASSERT_TRUE(WriteCompoundFixture(path, {{"bb", ""}, {"a", ""}, {"C", ""}, {"aa", ""},
-                                            {"Ab", ""}, {"dir\\", ""}}));
+    ASSERT_TRUE(WriteCompoundFixture(
+        path, {{"bb", ""}, {"a", ""}, {"C", ""}, {"aa", ""}, {"Ab", ""}, {"dir\\", ""}}));
     CCompoundFile file;
     ASSERT_EQ(file.Open(path, CompoundMode::Read), S_OK);
     std::vector<std::u16string> names;
-    for (const auto& e : file.Root().Enumerate())
-        names.push_back(e.name);
+    for (const auto& e : file.Root().Enumerate()) names.push_back(e.name);
     const std::vector<std::u16string> expected = {u"a", u"C", u"aa", u"Ab", u"bb", u"dir"};
     EXPECT_EQ(names, expected);
     EXPECT_EQ(file.Root().Enumerate(2).size(), 2u);
 }
 
-TEST_F(CompoundFileTest, DestroyRemovesWholeStorages)
-{
+TEST_F(CompoundFileTest, DestroyRemovesWholeStorages) {
     const std::string path = temp.File("destroy.dat");
     ASSERT_TRUE(WriteCompoundFixture(path, {{"keep", "k"}, {"gone\\a", "1"}, {"gone\\b\\c", "2"}}));
     CCompoundFile file;
@@ -316,8 +287,7 @@ TEST_F(CompoundFileTest, DestroyRemovesWholeStorages)
     EXPECT_EQ(read[0].path, "keep");
 }
 
-TEST_F(CompoundFileTest, CloseCommitsChangesAndRevertDropsThem)
-{
+TEST_F(CompoundFileTest, CloseCommitsChangesAndRevertDropsThem) {
     const std::string path = temp.File("close.dat");
     {
         CCompoundFile file;
@@ -337,8 +307,7 @@ TEST_F(CompoundFileTest, CloseCommitsChangesAndRevertDropsThem)
     EXPECT_EQ(ReadPath(path, u"dropped"), "<missing>");
 }
 
-TEST_F(CompoundFileTest, FailedCommitLeavesTheOldFileAndNoLeftovers)
-{
+TEST_F(CompoundFileTest, FailedCommitLeavesTheOldFileAndNoLeftovers) {
     const std::string path = temp.File("data.hi");
     ASSERT_TRUE(WriteCompoundFixture(path, {{"Ann", "old record"}}));
     CCompoundFile file;
@@ -360,16 +329,14 @@ TEST_F(CompoundFileTest, FailedCommitLeavesTheOldFileAndNoLeftovers)
     EXPECT_EQ(ReadPath(path, u"Ann"), "NEW record");
 }
 
-TEST_F(CompoundFileTest, CrashBetweenWriteAndRenameLeavesTheOldFileReadable)
-{
+TEST_F(CompoundFileTest, CrashBetweenWriteAndRenameLeavesTheOldFileReadable) {
     GTEST_FLAG_SET(death_test_style, "fast");  // the child must share our folder
     const std::string path = temp.File("data.usr");
     ASSERT_TRUE(WriteCompoundFixture(path, {{"COMMON.USR", "before"}}));
     EXPECT_EXIT(
         {
             CCompoundFile file;
-            if (file.Open(path, CompoundMode::ReadWrite) != S_OK)
-                ::_exit(1);
+            if (file.Open(path, CompoundMode::ReadWrite) != S_OK) ::_exit(1);
             CCompoundStream s;
             file.Root().OpenStream(u"COMMON.USR", CompoundMode::ReadWrite, s);
             s.Write("AFTER!", 6);
@@ -389,13 +356,11 @@ TEST_F(CompoundFileTest, CrashBetweenWriteAndRenameLeavesTheOldFileReadable)
     EXPECT_EQ(ReadPath(temp.File(names[1]), u"COMMON.USR"), "AFTER!");
 }
 
-TEST_F(CompoundFileTest, BrokenFilesAreRefusedNotCrashedOn)
-{
+TEST_F(CompoundFileTest, BrokenFilesAreRefusedNotCrashedOn) {
     const std::string good = temp.File("good.dat");
     ASSERT_TRUE(WriteCompoundFixture(good, {{"a", PatternBytes(10000, 9)}, {"d\\b", "x"}}));
     const std::string bytes = ReadFileFixture(good);
-    struct Case
-    {
+    struct Case {
         const char* what;
         std::string data;
     };
@@ -405,12 +370,10 @@ TEST_F(CompoundFileTest, BrokenFilesAreRefusedNotCrashedOn)
         {"cut in half", bytes.substr(0, bytes.size() / 2)},
         {"one byte", "x"},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         CCompoundFile file;
         const HRESULT hr = file.OpenMemory(c.data.data(), c.data.size());
-        if (hr == S_OK)
-            WalkAll(file.Root());  // walking what did open must not crash either
+        if (hr == S_OK) WalkAll(file.Root());  // walking what did open must not crash either
         EXPECT_FALSE(hr == S_OK && c.data.size() < 512) << c.what;
     }
     CCompoundFile file;

@@ -7,8 +7,7 @@
 #include "platform/compound_file.h"
 #include "support/compound_fixture.h"
 
-TEST(CompoundFileReads, ReadOnlyStreamsReadInPiecesOnBothSidesOfTheCutoff)
-{
+TEST(CompoundFileReads, ReadOnlyStreamsReadInPiecesOnBothSidesOfTheCutoff) {
     // Small streams of a read-only file are held in memory from the listing on, larger ones
     // read from the file: both must give the same bytes to chunked reads, seeks and handles
     // that read side by side.
@@ -24,16 +23,13 @@ TEST(CompoundFileReads, ReadOnlyStreamsReadInPiecesOnBothSidesOfTheCutoff)
     const CCompoundStorage root = file.Root();
     const auto listed = root.Enumerate();
     ASSERT_EQ(listed.size(), sizes.size());
-    for (std::size_t i = 0; i < sizes.size(); ++i)
-    {
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
         const std::string expected = entries[i].bytes;
         const std::string name = "s" + std::to_string(i);
         const std::u16string name16(name.begin(), name.end());
         SCOPED_TRACE(name);
-        for (const auto& element : listed)
-        {
-            if (element.name == name16)
-            {
+        for (const auto& element : listed) {
+            if (element.name == name16) {
                 EXPECT_EQ(element.size, sizes[i]);
             }
         }
@@ -47,8 +43,7 @@ TEST(CompoundFileReads, ReadOnlyStreamsReadInPiecesOnBothSidesOfTheCutoff)
         std::string got, rest(sizes[i] - middle, '\0');
         char piece[1000];
         std::size_t n = 0;
-        while ((n = chunked.Read(piece, sizeof piece)) > 0)
-            got.append(piece, n);
+        while ((n = chunked.Read(piece, sizeof piece)) > 0) got.append(piece, n);
         rest.resize(sought.Read(rest.data(), rest.size()));
         EXPECT_TRUE(got == expected);
         EXPECT_TRUE(rest == expected.substr(middle));

@@ -27,9 +27,10 @@ bool DecodeWithSdl(const std::vector<uint8_t>& bytes, DecodedImage* out) {
     out->height = rgba->h;
     out->rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
     for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(out->rgba.data() + static_cast<size_t>(y) * rgba->w * 4,
-                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-                    static_cast<size_t>(rgba->w) * 4);
+        std::memcpy(
+            out->rgba.data() + static_cast<size_t>(y) * rgba->w * 4,
+            static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+            static_cast<size_t>(rgba->w) * 4);
     SDL_FreeSurface(rgba);
     return true;
 }
@@ -42,8 +43,8 @@ std::vector<uint8_t> ReadDataFile(const std::string& name) {
 
 TEST(GifDecoder, GivesTheSamePixelsAsSdlImage) {
     DecodedImage withHole = SolidPicture(7, 5, 0, 0, 255, 255);
-    withHole.rgba[3] = 0;                        // texel 0 transparent
-    withHole.rgba[4 * 12 + 0] = 200;             // one more colour
+    withHole.rgba[3] = 0;             // texel 0 transparent
+    withHole.rgba[4 * 12 + 0] = 200;  // one more colour
     struct Case {
         std::string name;
         std::vector<uint8_t> bytes;
@@ -52,7 +53,8 @@ TEST(GifDecoder, GivesTheSamePixelsAsSdlImage) {
         {"fixture with a transparent texel", EncodeGifBytes(withHole)},
         {"fixture of one colour", EncodeGifBytes(SolidPicture(300, 2, 9, 8, 7, 255))},
     };
-    for (const char* name : {"Graphics\\Font_Number.gif", "Graphics\\Fon_01_mask.gif", "Graphics\\Fon_Snake_01_mask.gif"})
+    for (const char* name : {"Graphics\\Font_Number.gif", "Graphics\\Fon_01_mask.gif",
+                             "Graphics\\Fon_Snake_01_mask.gif"})
         cases.push_back({name, ReadDataFile(name)});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,7 +82,8 @@ TEST(GifDecoder, DamagedFiles) {
         size_t offset;  // from the image descriptor's ','
         uint8_t value;
     };
-    const auto frame = static_cast<size_t>(std::find(good.begin() + 13, good.end(), 0x2C) - good.begin());
+    const auto frame =
+        static_cast<size_t>(std::find(good.begin() + 13, good.end(), 0x2C) - good.begin());
     ASSERT_LT(frame + 10, good.size());
     const Case refused[] = {
         {"zero width", 5, 0},

@@ -86,7 +86,8 @@ TEST(ImageDecode, BytesThatAreNoPicture) {
     // A first frame far larger than its small logical screen, behind stray bytes that the
     // decoder steps over, is refused as well.
     std::vector<uint8_t> bigFrameGif = EncodeGifBytes(SolidPicture(2, 2, 1, 2, 3));
-    const auto frame = std::find(bigFrameGif.begin() + 13, bigFrameGif.end(), 0x2C) - bigFrameGif.begin();
+    const auto frame =
+        std::find(bigFrameGif.begin() + 13, bigFrameGif.end(), 0x2C) - bigFrameGif.begin();
     ASSERT_LT(frame + 9, static_cast<long>(bigFrameGif.size()));
     bigFrameGif[frame + 5] = bigFrameGif[frame + 6] = 0xFF;  // width 65535
     bigFrameGif.insert(bigFrameGif.begin() + frame, {0x00, 0x07});
@@ -94,8 +95,9 @@ TEST(ImageDecode, BytesThatAreNoPicture) {
     std::vector<uint8_t> hugePng = EncodePngBytes(SolidPicture(2, 2, 1, 2, 3));
     hugePng[16] = 0x7F;  // width 2^30 and more
     EXPECT_FALSE(DecodeImage(hugePng.data(), hugePng.size(), &out));
-    const uint8_t hugeBmp[] = {'B', 'M', 0x3A, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0, 0x28, 0, 0, 0,
-                               0xFF, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF, 0xFF, 0x0F, 1, 0, 24, 0, 0, 0, 0, 0};
+    const uint8_t hugeBmp[] = {'B',  'M',  0x3A, 0, 0,  0, 0,    0,    0,    0,    0x36, 0,
+                               0,    0,    0x28, 0, 0,  0, 0xFF, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF,
+                               0xFF, 0x0F, 1,    0, 24, 0, 0,    0,    0,    0};
     EXPECT_FALSE(DecodeImage(hugeBmp, sizeof hugeBmp, &out));
     std::vector<uint8_t> bigJpg = EncodeJpgBytes(SolidPicture(8200, 1, 1, 2, 3));
     EXPECT_FALSE(DecodeImage(bigJpg.data(), bigJpg.size(), &out));

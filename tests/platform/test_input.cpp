@@ -18,18 +18,24 @@ TEST(KeyTable, MapsScancodesToGameKeyCodes) {
         uint8_t code;
     };
     const Case cases[] = {
-        {SDL_SCANCODE_ESCAPE, 0x01}, {SDL_SCANCODE_1, 0x02},      {SDL_SCANCODE_0, 0x0B},
-        {SDL_SCANCODE_BACKSPACE, 0x0E}, {SDL_SCANCODE_Q, 0x10},   {SDL_SCANCODE_P, 0x19},
-        {SDL_SCANCODE_RETURN, 0x1C}, {SDL_SCANCODE_LCTRL, 0x1D},  {SDL_SCANCODE_A, 0x1E},
-        {SDL_SCANCODE_L, 0x26},      {SDL_SCANCODE_LSHIFT, 0x2A}, {SDL_SCANCODE_Z, 0x2C},
-        {SDL_SCANCODE_M, 0x32},      {SDL_SCANCODE_SLASH, 0x35},  {SDL_SCANCODE_RSHIFT, 0x36},
-        {SDL_SCANCODE_LALT, 0x38},   {SDL_SCANCODE_SPACE, 0x39},  {SDL_SCANCODE_F1, 0x3B},
-        {SDL_SCANCODE_F10, 0x44},    {SDL_SCANCODE_F11, 0x57},    {SDL_SCANCODE_F12, 0x58},
-        {SDL_SCANCODE_KP_7, 0x47},   {SDL_SCANCODE_KP_0, 0x52},   {SDL_SCANCODE_KP_ENTER, 0x9C},
-        {SDL_SCANCODE_RCTRL, 0x9D},  {SDL_SCANCODE_KP_DIVIDE, 0xB5}, {SDL_SCANCODE_RALT, 0xB8},
-        {SDL_SCANCODE_UP, 0xC8},     {SDL_SCANCODE_LEFT, 0xCB},   {SDL_SCANCODE_RIGHT, 0xCD},
-        {SDL_SCANCODE_DOWN, 0xD0},   {SDL_SCANCODE_DELETE, 0xD3}, {SDL_SCANCODE_COMMA, 0x33},
-        {SDL_SCANCODE_PERIOD, 0x34}, {SDL_SCANCODE_SEMICOLON, 0x27}, {SDL_SCANCODE_GRAVE, 0x29},
+        {SDL_SCANCODE_ESCAPE, 0x01},    {SDL_SCANCODE_1, 0x02},
+        {SDL_SCANCODE_0, 0x0B},         {SDL_SCANCODE_BACKSPACE, 0x0E},
+        {SDL_SCANCODE_Q, 0x10},         {SDL_SCANCODE_P, 0x19},
+        {SDL_SCANCODE_RETURN, 0x1C},    {SDL_SCANCODE_LCTRL, 0x1D},
+        {SDL_SCANCODE_A, 0x1E},         {SDL_SCANCODE_L, 0x26},
+        {SDL_SCANCODE_LSHIFT, 0x2A},    {SDL_SCANCODE_Z, 0x2C},
+        {SDL_SCANCODE_M, 0x32},         {SDL_SCANCODE_SLASH, 0x35},
+        {SDL_SCANCODE_RSHIFT, 0x36},    {SDL_SCANCODE_LALT, 0x38},
+        {SDL_SCANCODE_SPACE, 0x39},     {SDL_SCANCODE_F1, 0x3B},
+        {SDL_SCANCODE_F10, 0x44},       {SDL_SCANCODE_F11, 0x57},
+        {SDL_SCANCODE_F12, 0x58},       {SDL_SCANCODE_KP_7, 0x47},
+        {SDL_SCANCODE_KP_0, 0x52},      {SDL_SCANCODE_KP_ENTER, 0x9C},
+        {SDL_SCANCODE_RCTRL, 0x9D},     {SDL_SCANCODE_KP_DIVIDE, 0xB5},
+        {SDL_SCANCODE_RALT, 0xB8},      {SDL_SCANCODE_UP, 0xC8},
+        {SDL_SCANCODE_LEFT, 0xCB},      {SDL_SCANCODE_RIGHT, 0xCD},
+        {SDL_SCANCODE_DOWN, 0xD0},      {SDL_SCANCODE_DELETE, 0xD3},
+        {SDL_SCANCODE_COMMA, 0x33},     {SDL_SCANCODE_PERIOD, 0x34},
+        {SDL_SCANCODE_SEMICOLON, 0x27}, {SDL_SCANCODE_GRAVE, 0x29},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scancode);
@@ -43,10 +49,14 @@ TEST(KeyTable, MapsScancodesToGameKeyCodes) {
 TEST(KeyTable, LettersDigitsAndFunctionKeysAreDistinct) {
     std::set<uint8_t> codes;
     int n = 0;
-    for (int s = SDL_SCANCODE_A; s <= SDL_SCANCODE_Z; ++s, ++n) codes.insert(KeyCodeFromScancode(s));
-    for (int s = SDL_SCANCODE_1; s <= SDL_SCANCODE_0; ++s, ++n) codes.insert(KeyCodeFromScancode(s));
-    for (int s = SDL_SCANCODE_F1; s <= SDL_SCANCODE_F12; ++s, ++n) codes.insert(KeyCodeFromScancode(s));
-    for (int s = SDL_SCANCODE_KP_DIVIDE; s <= SDL_SCANCODE_KP_PERIOD; ++s, ++n) codes.insert(KeyCodeFromScancode(s));
+    for (int s = SDL_SCANCODE_A; s <= SDL_SCANCODE_Z; ++s, ++n)
+        codes.insert(KeyCodeFromScancode(s));
+    for (int s = SDL_SCANCODE_1; s <= SDL_SCANCODE_0; ++s, ++n)
+        codes.insert(KeyCodeFromScancode(s));
+    for (int s = SDL_SCANCODE_F1; s <= SDL_SCANCODE_F12; ++s, ++n)
+        codes.insert(KeyCodeFromScancode(s));
+    for (int s = SDL_SCANCODE_KP_DIVIDE; s <= SDL_SCANCODE_KP_PERIOD; ++s, ++n)
+        codes.insert(KeyCodeFromScancode(s));
     EXPECT_EQ(static_cast<int>(codes.size()), n);
     EXPECT_EQ(codes.count(KeyNone), 0u);
 }
@@ -70,7 +80,8 @@ TEST(Input, KeyboardReadsOnlyWhileActive) {
 
 TEST(Input, MouseQueueKeepsOrderAndDropsOldestBeyondLimit) {
     CInput input;
-    for (int i = 0; i < CInput::kMouseQueueLimit + 10; ++i) input.AddMouseEvent({MouseEvent::AxisX, i});
+    for (int i = 0; i < CInput::kMouseQueueLimit + 10; ++i)
+        input.AddMouseEvent({MouseEvent::AxisX, i});
     EXPECT_EQ(input.QueuedMouseEvents(), CInput::kMouseQueueLimit);
     MouseEvent out[3];
     ASSERT_EQ(input.ReadMouseEvents(out, 3), 3);
@@ -80,15 +91,17 @@ TEST(Input, MouseQueueKeepsOrderAndDropsOldestBeyondLimit) {
 
 // A render device on the recording device, reading a CInput.
 struct DeviceFixture {
-    DeviceFixture() {
-        device.Init(std::make_unique<CRecordingDevice>(), nullptr, &input, 0);
-    }
+    DeviceFixture() { device.Init(std::make_unique<CRecordingDevice>(), nullptr, &input, 0); }
     CInput input;
     CRenderDevice device;
 };
 
-MouseEvent Right(bool down) { return {MouseEvent::Button1, down ? 0x80 : 0}; }
-MouseEvent Left(bool down) { return {MouseEvent::Button0, down ? 0x80 : 0}; }
+MouseEvent Right(bool down) {
+    return {MouseEvent::Button1, down ? 0x80 : 0};
+}
+MouseEvent Left(bool down) {
+    return {MouseEvent::Button0, down ? 0x80 : 0};
+}
 
 TEST(MouseState, FramesAlternateBetweenFetchingAndApplying) {
     struct Case {

@@ -26,14 +26,15 @@ TEST(Matrix, TransformsPointsInRowVectorOrder) {
         {"scaling", MatrixScaling(2, 3, 4), 1, 1, 1, 2, 3, 4},
         {"translation", MatrixTranslation(5, -6, 7), 1, 1, 1, 6, -5, 8},
         {"rotation z turns x towards y", MatrixRotationZ(halfPi), 1, 0, 0, 0, 1, 0},
-        {"roll only equals rotation z", MatrixRotationYawPitchRoll(0, 0, halfPi), 0, 1, 0, -1, 0, 0},
+        {"roll only equals rotation z", MatrixRotationYawPitchRoll(0, 0, halfPi), 0, 1, 0, -1, 0,
+         0},
         {"yaw turns z towards x", MatrixRotationYawPitchRoll(halfPi, 0, 0), 0, 0, 1, 1, 0, 0},
         {"pitch turns y towards z", MatrixRotationYawPitchRoll(0, halfPi, 0), 0, 1, 0, 0, 0, 1},
         // scale first, then move: (1,1) -> (2,2) -> (12,2)
-        {"product applies left first", MatrixMultiply(MatrixScaling(2, 2, 1), MatrixTranslation(10, 0, 0)), 1, 1, 0,
-         12, 2, 0},
-        {"ortho maps the right edge to +1", MatrixOrthoRH(800, 600, 0.001f, 100), 400, -300, 0, 1, -1,
-         0.001f / (0.001f - 100)},
+        {"product applies left first",
+         MatrixMultiply(MatrixScaling(2, 2, 1), MatrixTranslation(10, 0, 0)), 1, 1, 0, 12, 2, 0},
+        {"ortho maps the right edge to +1", MatrixOrthoRH(800, 600, 0.001f, 100), 400, -300, 0, 1,
+         -1, 0.001f / (0.001f - 100)},
         {"ortho maps depth -100 to 1", MatrixOrthoRH(800, 600, 0.001f, 100), 0, 0, -100, 0, 0, 1},
     };
     for (const Case& c : cases) {
@@ -45,10 +46,12 @@ TEST(Matrix, TransformsPointsInRowVectorOrder) {
 TEST(Matrix, DrawableWorldPlacesObjectOnScreen) {
     // The drawables' transform: rotation x scaling x translation(x, -y), view (-400, 300),
     // orthographic 800 x 600. An object at (100, 50) lands at NDC of pixel (100, 50).
-    const Matrix4 world = MatrixMultiply(MatrixMultiply(MatrixRotationYawPitchRoll(0, 0, 0), MatrixScaling(1, 1, 1)),
-                                         MatrixTranslation(100, -50, 0));
+    const Matrix4 world =
+        MatrixMultiply(MatrixMultiply(MatrixRotationYawPitchRoll(0, 0, 0), MatrixScaling(1, 1, 1)),
+                       MatrixTranslation(100, -50, 0));
     const Matrix4 view = MatrixTranslation(-400, 300, 0);
-    const Matrix4 all = MatrixMultiply(MatrixMultiply(world, view), MatrixOrthoRH(800, 600, 0.001f, 100));
+    const Matrix4 all =
+        MatrixMultiply(MatrixMultiply(world, view), MatrixOrthoRH(800, 600, 0.001f, 100));
     const auto p = MatrixTransform(all, 0, 0, -50, 1);
     EXPECT_NEAR(p[0], 100.0f / 400.0f - 1.0f, 1e-5f);
     EXPECT_NEAR(p[1], 1.0f - 50.0f / 300.0f, 1e-5f);

@@ -26,8 +26,8 @@ constexpr uint32_t kScreenFormat = VertexXyzRhw | VertexDiffuse | VertexTex1;
 
 /// Two triangles covering the screen rectangle [x0, x1) x [y0, y1) (pixel edges sit half a
 /// pixel before the centres, as on the original's device).
-std::vector<ScreenVertex> ScreenQuad(float x0, float y0, float x1, float y1, uint32_t color, float u0 = 0,
-                                     float v0 = 0, float u1 = 1, float v1 = 1) {
+std::vector<ScreenVertex> ScreenQuad(float x0, float y0, float x1, float y1, uint32_t color,
+                                     float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1) {
     x0 -= 0.5f, y0 -= 0.5f, x1 -= 0.5f, y1 -= 0.5f;
     const ScreenVertex a{x0, y0, 0.5f, 1, color, u0, v0}, b{x1, y0, 0.5f, 1, color, u1, v0},
         c{x1, y1, 0.5f, 1, color, u1, v1}, d{x0, y1, 0.5f, 1, color, u0, v1};
@@ -67,7 +67,10 @@ TEST_F(GlDevice, ClearFillsTheScreenAndReadsBackBottomUp) {
         Pixel expected;
     };
     const Case cases[] = {
-        {0x00000000u, kBlack}, {0x000000FFu, kBlue}, {0x0000FF00u, kGreen}, {0xFFFF0000u, kRed},
+        {0x00000000u, kBlack},
+        {0x000000FFu, kBlue},
+        {0x0000FF00u, kGreen},
+        {0xFFFF0000u, kRed},
         {0x00102030u, {0x10, 0x20, 0x30, 255}},
     };
     for (const Case& c : cases) {
@@ -109,8 +112,9 @@ TEST_F(GlDevice, DrawableTransformPlacesQuadOnItsPixels) {
     d->SetTransform(TransformKind::View, MatrixTranslation(-400, 300, 0));
     d->SetTransform(TransformKind::World, MatrixTranslation(105, -55, 0));
     const uint32_t c = 0xFFFFFFFFu;
-    const VertexColorTex q[6] = {{-5, -5, -50, c, 0, 0}, {5, -5, -50, c, 0, 0}, {5, 5, -50, c, 0, 0},
-                                 {-5, -5, -50, c, 0, 0}, {5, 5, -50, c, 0, 0}, {-5, 5, -50, c, 0, 0}};
+    const VertexColorTex q[6] = {{-5, -5, -50, c, 0, 0}, {5, -5, -50, c, 0, 0},
+                                 {5, 5, -50, c, 0, 0},   {-5, -5, -50, c, 0, 0},
+                                 {5, 5, -50, c, 0, 0},   {-5, 5, -50, c, 0, 0}};
     d->SetVertexFormat(kVertexColorTexFormat);
     d->DrawTriangles(q, 2, sizeof(VertexColorTex));
     ASSERT_TRUE(h.Read());
@@ -137,7 +141,8 @@ TEST_F(GlDevice, HalfTexelCoordinatesSampleTexelCentres) {
     d->SetStageState(0, StageState::ColorArg2, ArgDiffuse);
     d->Clear(0);
     // u = x / 2 + 0.5 / 2 at the pixel centres 200 and 201.
-    Draw(ScreenQuad(200, 100, 202, 101, 0xFFFFFFFFu, 0.25f - 0.25f, 0.5f, 1.0f + 0.25f - 0.25f, 0.5f));
+    Draw(ScreenQuad(200, 100, 202, 101, 0xFFFFFFFFu, 0.25f - 0.25f, 0.5f, 1.0f + 0.25f - 0.25f,
+                    0.5f));
     ASSERT_TRUE(h.Read());
     EXPECT_EQ(h.At(200, 100), kRed);
     EXPECT_EQ(h.At(201, 100), kGreen);
@@ -162,13 +167,36 @@ TEST_F(GlDevice, BlendModes) {
     };
     const Case cases[] = {
         // the drawables' usual blend: 50% red over blue
-        {"alpha blend", 0x000000FFu, BlendSrcAlpha, BlendInvSrcAlpha, BlendOpAdd, 0x80FF0000u, {128, 0, 127, 255}},
+        {"alpha blend",
+         0x000000FFu,
+         BlendSrcAlpha,
+         BlendInvSrcAlpha,
+         BlendOpAdd,
+         0x80FF0000u,
+         {128, 0, 127, 255}},
         // the scenery shadow: the screen times (1 - shadow colour)
-        {"shadow multiply", 0x00C8C8C8u, BlendZero, BlendInvSrcColor, BlendOpAdd, 0xFF808080u, {100, 100, 100, 255}},
+        {"shadow multiply",
+         0x00C8C8C8u,
+         BlendZero,
+         BlendInvSrcColor,
+         BlendOpAdd,
+         0xFF808080u,
+         {100, 100, 100, 255}},
         // the particles' second blend mode: the back buffer has no alpha, so it adds
-        {"destination alpha adds", 0x00400000u, BlendSrcAlpha, BlendDestAlpha, BlendOpAdd, 0xFF004000u,
+        {"destination alpha adds",
+         0x00400000u,
+         BlendSrcAlpha,
+         BlendDestAlpha,
+         BlendOpAdd,
+         0xFF004000u,
          {0x40, 0x40, 0, 255}},
-        {"subtract", 0x00808080u, BlendOne, BlendOne, BlendOpRevSubtract, 0xFF202020u, {0x60, 0x60, 0x60, 255}},
+        {"subtract",
+         0x00808080u,
+         BlendOne,
+         BlendOne,
+         BlendOpRevSubtract,
+         0xFF202020u,
+         {0x60, 0x60, 0x60, 255}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,9 +221,10 @@ TEST_F(GlDevice, AlphaTestDiscardsByReference) {
         bool drawn;
     };
     const Case cases[] = {
-        {CompareGreater, 0x81, true},  {CompareGreater, 0x80, false}, {CompareGreaterEqual, 0x80, true},
-        {CompareLess, 0x7F, true},     {CompareLess, 0x80, false},    {CompareEqual, 0x80, true},
-        {CompareNever, 0xFF, false},   {CompareAlways, 0x00, true},
+        {CompareGreater, 0x81, true},      {CompareGreater, 0x80, false},
+        {CompareGreaterEqual, 0x80, true}, {CompareLess, 0x7F, true},
+        {CompareLess, 0x80, false},        {CompareEqual, 0x80, true},
+        {CompareNever, 0xFF, false},       {CompareAlways, 0x00, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.func << " " << c.alpha);
@@ -258,7 +287,8 @@ TEST_F(GlDevice, TextureTransformAndAddressing) {
     thirdRow.m[2][0] = 0.5f;
     const Case cases[] = {
         {"no transform", MatrixTranslation(0.5f, 0, 0), TransformDisable, AddressWrap, kRed},
-        {"translation in the last row", MatrixTranslation(0.5f, 0, 0), TransformCount2, AddressWrap, kGreen},
+        {"translation in the last row", MatrixTranslation(0.5f, 0, 0), TransformCount2, AddressWrap,
+         kGreen},
         {"translation in the third row", thirdRow, TransformCount2, AddressWrap, kGreen},
         {"wrap", MatrixTranslation(1.5f, 0, 0), TransformCount2, AddressWrap, kGreen},
         {"clamp", MatrixTranslation(5.0f, 0, 0), TransformCount2, AddressClamp, kGreen},
@@ -299,8 +329,10 @@ TEST_F(GlDevice, CullingByScreenWinding) {
     };
     const uint32_t w = 0xFFFFFFFFu;
     // As seen on the screen: top-left, top-right, bottom-right runs clockwise.
-    const ScreenVertex clockwise[3] = {{10, 10, 0.5f, 1, w, 0, 0}, {30, 10, 0.5f, 1, w, 0, 0}, {30, 30, 0.5f, 1, w, 0, 0}};
-    const ScreenVertex counter[3] = {{50, 10, 0.5f, 1, w, 0, 0}, {70, 30, 0.5f, 1, w, 0, 0}, {70, 10, 0.5f, 1, w, 0, 0}};
+    const ScreenVertex clockwise[3] = {
+        {10, 10, 0.5f, 1, w, 0, 0}, {30, 10, 0.5f, 1, w, 0, 0}, {30, 30, 0.5f, 1, w, 0, 0}};
+    const ScreenVertex counter[3] = {
+        {50, 10, 0.5f, 1, w, 0, 0}, {70, 30, 0.5f, 1, w, 0, 0}, {70, 10, 0.5f, 1, w, 0, 0}};
     UseVertexColourOnly();
     d->SetVertexFormat(kScreenFormat);
     for (const Case& c : cases) {
@@ -319,7 +351,8 @@ TEST_F(GlDevice, CullingByScreenWinding) {
 TEST_F(GlDevice, ConsecutiveDrawsWithEqualStateShareOneBatch) {
     UseVertexColourOnly();
     d->BeginScene();
-    for (int i = 0; i < 100; ++i) Draw(ScreenQuad(static_cast<float>(i), 0, i + 1.0f, 1, 0xFFFFFFFFu));
+    for (int i = 0; i < 100; ++i)
+        Draw(ScreenQuad(static_cast<float>(i), 0, i + 1.0f, 1, 0xFFFFFFFFu));
     d->EndScene();
     GlDeviceStats s = GetGlDeviceStats(d);
     EXPECT_EQ(s.batchedDraws, 100);
@@ -459,8 +492,8 @@ TEST(GlDeviceDisplay, FullScreenAndBackKeepDrawing) {
 TEST_F(GlDevice, PresentShowsTheWholePictureInTheWindow) {
     UseVertexColourOnly();
     d->Clear(0xFF0000FFu);
-    Draw(ScreenQuad(0, 0, 100, 100, 0xFFFF0000u));        // top left red
-    Draw(ScreenQuad(700, 500, 800, 600, 0xFF00FF00u));    // bottom right green
+    Draw(ScreenQuad(0, 0, 100, 100, 0xFFFF0000u));      // top left red
+    Draw(ScreenQuad(700, 500, 800, 600, 0xFF00FF00u));  // bottom right green
     d->EndScene();
     d->Present();
     int w = 0, h = 0;
@@ -480,8 +513,8 @@ TEST_F(GlDevice, PresentShowsTheWholePictureInTheWindow) {
         Pixel expected;
     };
     const Probe probes[] = {
-        {10, 10, kRed},      {790, 590, kGreen}, {790, 10, kBlue},
-        {10, 590, kBlue},    {400, 300, kBlue},  {600, 150, kBlue},
+        {10, 10, kRed},   {790, 590, kGreen}, {790, 10, kBlue},
+        {10, 590, kBlue}, {400, 300, kBlue},  {600, 150, kBlue},
     };
     for (const Probe& p : probes) {
         SCOPED_TRACE(::testing::Message() << p.x << "," << p.y);

@@ -19,7 +19,7 @@ std::string MakeTempFolder() {
 }
 
 bool IsFolder(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -102,13 +102,14 @@ TEST(SingleInstance, FallbackFolderIsPrivate) {
     EXPECT_EQ(folder.rfind(tmp + "/vorlendaria-", 0), 0u);
     CSingleInstance first;
     ASSERT_TRUE(first.Acquire("VlTestLock"));
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(stat(folder.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
 TEST(Opener, RefusesAnythingButWebLinks) {
-    const char* refused[] = {"file:///etc/passwd", "javascript:alert(1)", "-e", "", "http://a b", "ftp://x"};
+    const char* refused[] = {
+        "file:///etc/passwd", "javascript:alert(1)", "-e", "", "http://a b", "ftp://x"};
     for (const char* url : refused) EXPECT_FALSE(OpenUrl(url)) << url;
     EXPECT_FALSE(ShellOpen(""));
 }

@@ -16,8 +16,9 @@ TEST(Letterbox, FitsTheLogicalScreen) {
         ViewRect r;
     };
     const Case cases[] = {
-        {800, 600, {0, 0, 800, 600}},    {1920, 1080, {240, 0, 1440, 1080}}, {1600, 1200, {0, 0, 1600, 1200}},
-        {1280, 1024, {0, 32, 1280, 960}}, {400, 300, {0, 0, 400, 300}},       {0, 0, {0, 0, 800, 600}},
+        {800, 600, {0, 0, 800, 600}},     {1920, 1080, {240, 0, 1440, 1080}},
+        {1600, 1200, {0, 0, 1600, 1200}}, {1280, 1024, {0, 32, 1280, 960}},
+        {400, 300, {0, 0, 400, 300}},     {0, 0, {0, 0, 800, 600}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
@@ -36,8 +37,7 @@ protected:
         ASSERT_TRUE(window.Create("events", 10, 10, 800, 600));
         window.PumpEvents(&input);
         WindowMessage m;
-        while (window.TakeMessage(&m)) {
-        }
+        while (window.TakeMessage(&m)) {}
         input.ClearMouseEvents();
     }
     void Motion(int x, int y, int dx = 1, int dy = 0) {
@@ -85,7 +85,7 @@ TEST_F(WindowEvents, ConsecutiveMovesMergeIntoTheNewest) {
 
 TEST_F(WindowEvents, PositionsOutsideTheScreenAreALeaveNotAMove) {
     Motion(100, 100);
-    Motion(-5, 100);   // a held button reports positions left of the window
+    Motion(-5, 100);  // a held button reports positions left of the window
     Motion(-50, 700);
     Motion(200, 200);
     const auto m = Messages();
@@ -105,7 +105,7 @@ TEST_F(WindowEvents, ButtonsBecomeMessagesAndBufferedEvents) {
     Button(SDL_BUTTON_LEFT, false, 30, 40);
     Button(SDL_BUTTON_RIGHT, true, 30, 40);
     Button(SDL_BUTTON_RIGHT, false, 30, 40);
-    Button(SDL_BUTTON_LEFT, true, 900, 40);  // outside: no press
+    Button(SDL_BUTTON_LEFT, true, 900, 40);   // outside: no press
     Button(SDL_BUTTON_LEFT, false, 900, 40);  // a release always counts
     const auto m = Messages();
     ASSERT_EQ(m.size(), 4u);

@@ -14,378 +14,381 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 void PutWord(Bytes& b, std::size_t at, std::uint32_t v) {
-  if (b.size() < at + 4) b.resize(at + 4);
-  for (int i = 0; i < 4; ++i) b[at + i] = std::uint8_t(v >> (8 * i));
+    if (b.size() < at + 4) b.resize(at + 4);
+    for (int i = 0; i < 4; ++i) b[at + i] = std::uint8_t(v >> (8 * i));
 }
 void PutFloat(Bytes& b, std::size_t at, float f) {
-  std::uint32_t v;
-  std::memcpy(&v, &f, 4);
-  PutWord(b, at, v);
+    std::uint32_t v;
+    std::memcpy(&v, &f, 4);
+    PutWord(b, at, v);
 }
 
 // A profile with a distinct value in every stored field, two balls in chain 0, one in chain 1.
 CPlayerProfile DistinctProfile() {
-  CPlayerProfile p;
-  p.progressCounter.value = 11.5f;
-  p.score.value = 1234.25f;
-  p.crystals = 3;
-  p.maxCombo = 4;
-  p.coins = 5;
-  p.backLevel = 1;
-  p.stopLevel = 2;
-  p.pricelLevel = 3;
-  p.destroyLevel = 1;
-  p.recolorLevel = 2;
-  p.fireballLevel = 3;
-  p.lightingLevel = 1;
-  p.freezeLevel = 2;
-  p.shotsFired = 77;
-  p.playTime = 65.75f;
-  p.lives = 9;
-  p.currentLevel = LevelKey{2, 7, 3};
-  p.lavaPending = 1;
-  p.recolorPending = 0;
-  p.goldPending = 1;
-  p.difficulty = 2;
-  p.fullScreen = 0;
-  p.musicVolume = 0.25f;
-  p.soundVolume = 0.75f;
-  p.soundOff = 1;
-  p.newGame = 0;
-  p.bossBeaten = 1;
-  p.hintFlags = 0xA5A5F00Fu;
-  p.gameCompleted = 1;
-  p.savedChains[0] = {SavedBall{0x02, 8, 100.5f, 1, 3, 1, 1}, SavedBall{0x2000, 0, 132.5f, 0, 2, 0, 0}};
-  p.savedChains[1] = {SavedBall{0x40, 16, -64.0f, 1, 6, 0, 1}};
-  return p;
+    CPlayerProfile p;
+    p.progressCounter.value = 11.5f;
+    p.score.value = 1234.25f;
+    p.crystals = 3;
+    p.maxCombo = 4;
+    p.coins = 5;
+    p.backLevel = 1;
+    p.stopLevel = 2;
+    p.pricelLevel = 3;
+    p.destroyLevel = 1;
+    p.recolorLevel = 2;
+    p.fireballLevel = 3;
+    p.lightingLevel = 1;
+    p.freezeLevel = 2;
+    p.shotsFired = 77;
+    p.playTime = 65.75f;
+    p.lives = 9;
+    p.currentLevel = LevelKey{2, 7, 3};
+    p.lavaPending = 1;
+    p.recolorPending = 0;
+    p.goldPending = 1;
+    p.difficulty = 2;
+    p.fullScreen = 0;
+    p.musicVolume = 0.25f;
+    p.soundVolume = 0.75f;
+    p.soundOff = 1;
+    p.newGame = 0;
+    p.bossBeaten = 1;
+    p.hintFlags = 0xA5A5F00Fu;
+    p.gameCompleted = 1;
+    p.savedChains[0] = {SavedBall{0x02, 8, 100.5f, 1, 3, 1, 1},
+                        SavedBall{0x2000, 0, 132.5f, 0, 2, 0, 0}};
+    p.savedChains[1] = {SavedBall{0x40, 16, -64.0f, 1, 6, 0, 1}};
+    return p;
 }
 
 // The same profile laid out by hand from the stream's offsets.
 Bytes DistinctImage() {
-  Bytes b;
-  PutFloat(b, 0, 11.5f);
-  PutFloat(b, 4, 1234.25f);
-  const std::uint32_t ints[] = {3, 4, 5, 1, 2, 3, 1, 2, 3, 1, 2, 77};  // offsets 8..52
-  for (std::size_t i = 0; i < std::size(ints); ++i) PutWord(b, 8 + 4 * i, ints[i]);
-  PutFloat(b, 56, 65.75f);
-  PutWord(b, 60, 9);
-  PutWord(b, 64, 2);
-  PutWord(b, 68, 7);
-  PutWord(b, 72, 3);
-  PutWord(b, 76, 1);
-  PutWord(b, 80, 0);
-  PutWord(b, 84, 1);
-  PutWord(b, 88, 2);
-  PutWord(b, 92, 0);
-  PutFloat(b, 96, 0.25f);
-  PutFloat(b, 100, 0.75f);
-  PutWord(b, 104, 1);
-  PutWord(b, 108, 0);
-  PutWord(b, 112, 1);
-  PutWord(b, 116, 0xA5A5F00Fu);
-  PutWord(b, 120, 2);  // chain 0: kind, segmentStart, distance, pendingBonus, paintColour
-  PutWord(b, 124, 0x02);
-  PutWord(b, 128, 1);
-  PutFloat(b, 132, 100.5f);
-  PutWord(b, 136, 8);
-  PutWord(b, 140, 3);
-  PutWord(b, 144, 0x2000);
-  PutWord(b, 148, 0);
-  PutFloat(b, 152, 132.5f);
-  PutWord(b, 156, 0);
-  PutWord(b, 160, 2);
-  PutWord(b, 164, 1);  // chain 1
-  PutWord(b, 168, 0x40);
-  PutWord(b, 172, 1);
-  PutFloat(b, 176, -64.0f);
-  PutWord(b, 180, 16);
-  PutWord(b, 184, 6);
-  PutWord(b, 188, 1);  // gameCompleted
-  PutWord(b, 192, 0);  // newGame again
-  return b;
+    Bytes b;
+    PutFloat(b, 0, 11.5f);
+    PutFloat(b, 4, 1234.25f);
+    const std::uint32_t ints[] = {3, 4, 5, 1, 2, 3, 1, 2, 3, 1, 2, 77};  // offsets 8..52
+    for (std::size_t i = 0; i < std::size(ints); ++i) PutWord(b, 8 + 4 * i, ints[i]);
+    PutFloat(b, 56, 65.75f);
+    PutWord(b, 60, 9);
+    PutWord(b, 64, 2);
+    PutWord(b, 68, 7);
+    PutWord(b, 72, 3);
+    PutWord(b, 76, 1);
+    PutWord(b, 80, 0);
+    PutWord(b, 84, 1);
+    PutWord(b, 88, 2);
+    PutWord(b, 92, 0);
+    PutFloat(b, 96, 0.25f);
+    PutFloat(b, 100, 0.75f);
+    PutWord(b, 104, 1);
+    PutWord(b, 108, 0);
+    PutWord(b, 112, 1);
+    PutWord(b, 116, 0xA5A5F00Fu);
+    PutWord(b, 120, 2);  // chain 0: kind, segmentStart, distance, pendingBonus, paintColour
+    PutWord(b, 124, 0x02);
+    PutWord(b, 128, 1);
+    PutFloat(b, 132, 100.5f);
+    PutWord(b, 136, 8);
+    PutWord(b, 140, 3);
+    PutWord(b, 144, 0x2000);
+    PutWord(b, 148, 0);
+    PutFloat(b, 152, 132.5f);
+    PutWord(b, 156, 0);
+    PutWord(b, 160, 2);
+    PutWord(b, 164, 1);  // chain 1
+    PutWord(b, 168, 0x40);
+    PutWord(b, 172, 1);
+    PutFloat(b, 176, -64.0f);
+    PutWord(b, 180, 16);
+    PutWord(b, 184, 6);
+    PutWord(b, 188, 1);  // gameCompleted
+    PutWord(b, 192, 0);  // newGame again
+    return b;
 }
 
 // Field-by-field comparison of the stored fields.
 void ExpectStoredFieldsEqual(const CPlayerProfile& a, const CPlayerProfile& b) {
-  EXPECT_EQ(a.progressCounter.value, b.progressCounter.value);
-  EXPECT_EQ(a.score.value, b.score.value);
-  EXPECT_EQ(a.crystals, b.crystals);
-  EXPECT_EQ(a.maxCombo, b.maxCombo);
-  EXPECT_EQ(a.coins, b.coins);
-  EXPECT_EQ(a.backLevel, b.backLevel);
-  EXPECT_EQ(a.stopLevel, b.stopLevel);
-  EXPECT_EQ(a.pricelLevel, b.pricelLevel);
-  EXPECT_EQ(a.destroyLevel, b.destroyLevel);
-  EXPECT_EQ(a.recolorLevel, b.recolorLevel);
-  EXPECT_EQ(a.fireballLevel, b.fireballLevel);
-  EXPECT_EQ(a.lightingLevel, b.lightingLevel);
-  EXPECT_EQ(a.freezeLevel, b.freezeLevel);
-  EXPECT_EQ(a.shotsFired, b.shotsFired);
-  EXPECT_EQ(a.playTime, b.playTime);
-  EXPECT_EQ(a.lives, b.lives);
-  EXPECT_EQ(a.currentLevel.world, b.currentLevel.world);
-  EXPECT_EQ(a.currentLevel.level, b.currentLevel.level);
-  EXPECT_EQ(a.currentLevel.kind, b.currentLevel.kind);
-  EXPECT_EQ(a.lavaPending, b.lavaPending);
-  EXPECT_EQ(a.recolorPending, b.recolorPending);
-  EXPECT_EQ(a.goldPending, b.goldPending);
-  EXPECT_EQ(a.difficulty, b.difficulty);
-  EXPECT_EQ(a.fullScreen, b.fullScreen);
-  EXPECT_EQ(a.musicVolume, b.musicVolume);
-  EXPECT_EQ(a.soundVolume, b.soundVolume);
-  EXPECT_EQ(a.soundOff, b.soundOff);
-  EXPECT_EQ(a.newGame, b.newGame);
-  EXPECT_EQ(a.bossBeaten, b.bossBeaten);
-  EXPECT_EQ(a.hintFlags, b.hintFlags);
-  EXPECT_EQ(a.gameCompleted, b.gameCompleted);
+    EXPECT_EQ(a.progressCounter.value, b.progressCounter.value);
+    EXPECT_EQ(a.score.value, b.score.value);
+    EXPECT_EQ(a.crystals, b.crystals);
+    EXPECT_EQ(a.maxCombo, b.maxCombo);
+    EXPECT_EQ(a.coins, b.coins);
+    EXPECT_EQ(a.backLevel, b.backLevel);
+    EXPECT_EQ(a.stopLevel, b.stopLevel);
+    EXPECT_EQ(a.pricelLevel, b.pricelLevel);
+    EXPECT_EQ(a.destroyLevel, b.destroyLevel);
+    EXPECT_EQ(a.recolorLevel, b.recolorLevel);
+    EXPECT_EQ(a.fireballLevel, b.fireballLevel);
+    EXPECT_EQ(a.lightingLevel, b.lightingLevel);
+    EXPECT_EQ(a.freezeLevel, b.freezeLevel);
+    EXPECT_EQ(a.shotsFired, b.shotsFired);
+    EXPECT_EQ(a.playTime, b.playTime);
+    EXPECT_EQ(a.lives, b.lives);
+    EXPECT_EQ(a.currentLevel.world, b.currentLevel.world);
+    EXPECT_EQ(a.currentLevel.level, b.currentLevel.level);
+    EXPECT_EQ(a.currentLevel.kind, b.currentLevel.kind);
+    EXPECT_EQ(a.lavaPending, b.lavaPending);
+    EXPECT_EQ(a.recolorPending, b.recolorPending);
+    EXPECT_EQ(a.goldPending, b.goldPending);
+    EXPECT_EQ(a.difficulty, b.difficulty);
+    EXPECT_EQ(a.fullScreen, b.fullScreen);
+    EXPECT_EQ(a.musicVolume, b.musicVolume);
+    EXPECT_EQ(a.soundVolume, b.soundVolume);
+    EXPECT_EQ(a.soundOff, b.soundOff);
+    EXPECT_EQ(a.newGame, b.newGame);
+    EXPECT_EQ(a.bossBeaten, b.bossBeaten);
+    EXPECT_EQ(a.hintFlags, b.hintFlags);
+    EXPECT_EQ(a.gameCompleted, b.gameCompleted);
 }
 
 // Balls as the storage gives them back: recoloured and scripted are not stored.
 std::vector<SavedBall> AsStored(std::vector<SavedBall> balls) {
-  for (SavedBall& b : balls) b.recoloured = b.scripted = 0;
-  return balls;
+    for (SavedBall& b : balls) b.recoloured = b.scripted = 0;
+    return balls;
 }
 
 TEST(ProfileStream, WritesTheLayoutByteForByte) {
-  const Bytes image = DistinctImage();
-  ASSERT_EQ(image.size(), kProfileRecordBaseSize + 3 * kSavedBallSize);
-  EXPECT_EQ(EncodeProfileRecord(DistinctProfile()), image);
+    const Bytes image = DistinctImage();
+    ASSERT_EQ(image.size(), kProfileRecordBaseSize + 3 * kSavedBallSize);
+    EXPECT_EQ(EncodeProfileRecord(DistinctProfile()), image);
 }
 
 TEST(ProfileStream, ReadsTheLayoutBack) {
-  const CPlayerProfile original = DistinctProfile();
-  const Bytes image = DistinctImage();
-  CPlayerProfile read;
-  read.cheatMode = 7;  // not stored: must survive a read
-  read.chainsSent = 12;
-  DecodeProfileRecord(read, image.data(), image.size());
-  ExpectStoredFieldsEqual(read, original);
-  EXPECT_EQ(read.savedChains[0], AsStored(original.savedChains[0]));
-  EXPECT_EQ(read.savedChains[1], AsStored(original.savedChains[1]));
-  // Stored smoothed values come back as both value and target.
-  EXPECT_EQ(read.score.target, 1234.25f);
-  EXPECT_EQ(read.progressCounter.target, 11.5f);
-  EXPECT_EQ(read.cheatMode, 7);
-  EXPECT_EQ(read.chainsSent, 12);
+    const CPlayerProfile original = DistinctProfile();
+    const Bytes image = DistinctImage();
+    CPlayerProfile read;
+    read.cheatMode = 7;  // not stored: must survive a read
+    read.chainsSent = 12;
+    DecodeProfileRecord(read, image.data(), image.size());
+    ExpectStoredFieldsEqual(read, original);
+    EXPECT_EQ(read.savedChains[0], AsStored(original.savedChains[0]));
+    EXPECT_EQ(read.savedChains[1], AsStored(original.savedChains[1]));
+    // Stored smoothed values come back as both value and target.
+    EXPECT_EQ(read.score.target, 1234.25f);
+    EXPECT_EQ(read.progressCounter.target, 11.5f);
+    EXPECT_EQ(read.cheatMode, 7);
+    EXPECT_EQ(read.chainsSent, 12);
 }
 
 TEST(ProfileStream, ChainLengthsGiveTheStreamLength) {
-  const struct {
-    std::size_t first, second, bytes;
-  } cases[] = {{0, 0, 136}, {3, 0, 196}, {0, 3, 196}, {2, 5, 276}};
-  for (const auto& c : cases) {
-    CPlayerProfile p;
-    p.savedChains[0].resize(c.first);
-    p.savedChains[1].resize(c.second);
-    const Bytes bytes = EncodeProfileRecord(p);
-    EXPECT_EQ(bytes.size(), c.bytes) << c.first << "+" << c.second;
-    // The count of chain 1 follows chain 0's balls.
-    std::uint32_t count = 0;
-    std::memcpy(&count, &bytes[124 + 20 * c.first], 4);
-    EXPECT_EQ(count, c.second);
-  }
+    const struct {
+        std::size_t first, second, bytes;
+    } cases[] = {{0, 0, 136}, {3, 0, 196}, {0, 3, 196}, {2, 5, 276}};
+    for (const auto& c : cases) {
+        CPlayerProfile p;
+        p.savedChains[0].resize(c.first);
+        p.savedChains[1].resize(c.second);
+        const Bytes bytes = EncodeProfileRecord(p);
+        EXPECT_EQ(bytes.size(), c.bytes) << c.first << "+" << c.second;
+        // The count of chain 1 follows chain 0's balls.
+        std::uint32_t count = 0;
+        std::memcpy(&count, &bytes[124 + 20 * c.first], 4);
+        EXPECT_EQ(count, c.second);
+    }
 }
 
 TEST(ProfileStream, SecondNewGameWins) {
-  CPlayerProfile p;
-  Bytes bytes = EncodeProfileRecord(p);
-  PutWord(bytes, 108, 1);
-  PutWord(bytes, 132, 0);
-  CPlayerProfile read;
-  DecodeProfileRecord(read, bytes.data(), bytes.size());
-  EXPECT_EQ(read.newGame, 0);
+    CPlayerProfile p;
+    Bytes bytes = EncodeProfileRecord(p);
+    PutWord(bytes, 108, 1);
+    PutWord(bytes, 132, 0);
+    CPlayerProfile read;
+    DecodeProfileRecord(read, bytes.data(), bytes.size());
+    EXPECT_EQ(read.newGame, 0);
 }
 
 // A stream cut anywhere keeps what it lacks at the values the record had; a chain whose count
 // is missing counts as empty.
 TEST(ProfileStream, TruncatedStreamsKeepMissingFields) {
-  const Bytes image = DistinctImage();
-  const struct {
-    std::size_t length;
-    int coins;           // offset 16
-    int lives;           // offset 60
-    std::size_t chain0;  // balls read into chain 0
-    int gameCompleted;   // offset 188
-  } cases[] = {
-      {0, -1, -1, 0, -1},     // nothing at all
-      {3, -1, -1, 0, -1},     // not even the first field whole
-      {18, -1, -1, 0, -1},    // coins cut in the middle: kept
-      {20, 5, -1, 0, -1},
-      {64, 5, 9, 0, -1},
-      {124, 5, 9, 0, -1},     // count 2 present, no ball
-      {143, 5, 9, 0, -1},     // one ball short of its last byte
-      {144, 5, 9, 1, -1},
-      {188, 5, 9, 2, -1},
-      {192, 5, 9, 2, 1},
-  };
-  for (const auto& c : cases) {
-    CPlayerProfile read;
-    read.coins = -1;
-    read.lives = -1;
-    read.gameCompleted = -1;
-    read.savedChains[0] = {SavedBall{0x80, 0, 1.0f, 0, 0, 0, 0}};
-    DecodeProfileRecord(read, image.data(), c.length);
-    SCOPED_TRACE(c.length);
-    EXPECT_EQ(read.coins, c.coins);
-    EXPECT_EQ(read.lives, c.lives);
-    ASSERT_EQ(read.savedChains[0].size(), c.chain0);
-    if (c.chain0 > 0) {
-      EXPECT_EQ(read.savedChains[0][0].kind, 0x02u);
+    const Bytes image = DistinctImage();
+    const struct {
+        std::size_t length;
+        int coins;           // offset 16
+        int lives;           // offset 60
+        std::size_t chain0;  // balls read into chain 0
+        int gameCompleted;   // offset 188
+    } cases[] = {
+        {0, -1, -1, 0, -1},   // nothing at all
+        {3, -1, -1, 0, -1},   // not even the first field whole
+        {18, -1, -1, 0, -1},  // coins cut in the middle: kept
+        {20, 5, -1, 0, -1},  {64, 5, 9, 0, -1},  {124, 5, 9, 0, -1},  // count 2 present, no ball
+        {143, 5, 9, 0, -1},  // one ball short of its last byte
+        {144, 5, 9, 1, -1},  {188, 5, 9, 2, -1}, {192, 5, 9, 2, 1},
+    };
+    for (const auto& c : cases) {
+        CPlayerProfile read;
+        read.coins = -1;
+        read.lives = -1;
+        read.gameCompleted = -1;
+        read.savedChains[0] = {SavedBall{0x80, 0, 1.0f, 0, 0, 0, 0}};
+        DecodeProfileRecord(read, image.data(), c.length);
+        SCOPED_TRACE(c.length);
+        EXPECT_EQ(read.coins, c.coins);
+        EXPECT_EQ(read.lives, c.lives);
+        ASSERT_EQ(read.savedChains[0].size(), c.chain0);
+        if (c.chain0 > 0) {
+            EXPECT_EQ(read.savedChains[0][0].kind, 0x02u);
+        }
+        EXPECT_EQ(read.gameCompleted, c.gameCompleted);
     }
-    EXPECT_EQ(read.gameCompleted, c.gameCompleted);
-  }
 }
 
 // Counts that promise more than the stream holds are believed only for the balls present.
 TEST(ProfileStream, CorruptChainCountsStayWithinTheData) {
-  const struct {
-    std::uint32_t count;
-    std::size_t ballsPresent;
-    std::size_t balls;
-  } cases[] = {
-      {0x7FFFFFFF, 0, 0}, {0x7FFFFFFF, 3, 3}, {0xFFFFFFFF, 2, 0},  // -1
-      {0x80000000, 1, 0},                                          // most negative
-      {5, 5, 5},
-  };
-  for (const auto& c : cases) {
-    Bytes bytes = EncodeProfileRecord(CPlayerProfile{});
-    bytes.resize(124);
-    PutWord(bytes, 120, c.count);
-    for (std::size_t i = 0; i < c.ballsPresent; ++i) PutWord(bytes, 124 + 20 * i, 0x04);
-    bytes.resize(124 + 20 * c.ballsPresent);
-    CPlayerProfile read;
-    read.gameCompleted = 5;
-    DecodeProfileRecord(read, bytes.data(), bytes.size());
-    EXPECT_EQ(read.savedChains[0].size(), c.balls) << c.count;
-    // a count beyond the data uses the stream up: nothing after it is read
-    if (int(c.count) > 0 && c.count > c.ballsPresent) {
-      EXPECT_TRUE(read.savedChains[1].empty());
-      EXPECT_EQ(read.gameCompleted, 5);
+    const struct {
+        std::uint32_t count;
+        std::size_t ballsPresent;
+        std::size_t balls;
+    } cases[] = {
+        {0x7FFFFFFF, 0, 0}, {0x7FFFFFFF, 3, 3}, {0xFFFFFFFF, 2, 0},  // -1
+        {0x80000000, 1, 0},                                          // most negative
+        {5, 5, 5},
+    };
+    for (const auto& c : cases) {
+        Bytes bytes = EncodeProfileRecord(CPlayerProfile{});
+        bytes.resize(124);
+        PutWord(bytes, 120, c.count);
+        for (std::size_t i = 0; i < c.ballsPresent; ++i) PutWord(bytes, 124 + 20 * i, 0x04);
+        bytes.resize(124 + 20 * c.ballsPresent);
+        CPlayerProfile read;
+        read.gameCompleted = 5;
+        DecodeProfileRecord(read, bytes.data(), bytes.size());
+        EXPECT_EQ(read.savedChains[0].size(), c.balls) << c.count;
+        // a count beyond the data uses the stream up: nothing after it is read
+        if (int(c.count) > 0 && c.count > c.ballsPresent) {
+            EXPECT_TRUE(read.savedChains[1].empty());
+            EXPECT_EQ(read.gameCompleted, 5);
+        }
     }
-  }
 }
 
 TEST(ProfileStream, OversizedStreamReadsOnlyTheLayout) {
-  Bytes bytes = DistinctImage();
-  bytes.resize(bytes.size() + 5000, 0xEE);
-  CPlayerProfile read;
-  DecodeProfileRecord(read, bytes.data(), bytes.size());
-  ExpectStoredFieldsEqual(read, DistinctProfile());
+    Bytes bytes = DistinctImage();
+    bytes.resize(bytes.size() + 5000, 0xEE);
+    CPlayerProfile read;
+    DecodeProfileRecord(read, bytes.data(), bytes.size());
+    ExpectStoredFieldsEqual(read, DistinctProfile());
 }
 
 // Values that index tables elsewhere are brought into range.
 TEST(ProfileStream, IndicesFromTheFileAreClamped) {
-  const struct {
-    std::size_t offset;
-    std::int32_t stored;
-    int CPlayerProfile::*field;
-    int expected;
-  } cases[] = {
-      {88, 7, &CPlayerProfile::difficulty, 2},   {88, -3, &CPlayerProfile::difficulty, 0},
-      {20, 99, &CPlayerProfile::backLevel, 3},   {48, -1, &CPlayerProfile::freezeLevel, 0},
-      {36, 4, &CPlayerProfile::recolorLevel, 3}, {24, 2, &CPlayerProfile::stopLevel, 2},
-  };
-  for (const auto& c : cases) {
-    Bytes bytes = EncodeProfileRecord(CPlayerProfile{});
-    PutWord(bytes, c.offset, std::uint32_t(c.stored));
-    CPlayerProfile read;
-    DecodeProfileRecord(read, bytes.data(), bytes.size());
-    EXPECT_EQ(read.*c.field, c.expected) << c.offset << " " << c.stored;
-  }
-  const struct {
-    std::int32_t world, level, kind;
-    LevelKey expected;
-  } levels[] = {{3, 12, 9, {3, 9, 3}}, {0, -1, -2, {1, 0, 0}}, {2147483647, 5, 1, {9999, 5, 1}}, {2, 4, 2, {2, 4, 2}}};
-  for (const auto& c : levels) {
-    Bytes bytes = EncodeProfileRecord(CPlayerProfile{});
-    PutWord(bytes, 64, std::uint32_t(c.world));
-    PutWord(bytes, 68, std::uint32_t(c.level));
-    PutWord(bytes, 72, std::uint32_t(c.kind));
-    CPlayerProfile read;
-    DecodeProfileRecord(read, bytes.data(), bytes.size());
-    EXPECT_EQ(read.currentLevel.world, c.expected.world);
-    EXPECT_EQ(read.currentLevel.level, c.expected.level);
-    EXPECT_EQ(read.currentLevel.kind, c.expected.kind);
-  }
+    const struct {
+        std::size_t offset;
+        std::int32_t stored;
+        int CPlayerProfile::*field;
+        int expected;
+    } cases[] = {
+        {88, 7, &CPlayerProfile::difficulty, 2},   {88, -3, &CPlayerProfile::difficulty, 0},
+        {20, 99, &CPlayerProfile::backLevel, 3},   {48, -1, &CPlayerProfile::freezeLevel, 0},
+        {36, 4, &CPlayerProfile::recolorLevel, 3}, {24, 2, &CPlayerProfile::stopLevel, 2},
+    };
+    for (const auto& c : cases) {
+        Bytes bytes = EncodeProfileRecord(CPlayerProfile{});
+        PutWord(bytes, c.offset, std::uint32_t(c.stored));
+        CPlayerProfile read;
+        DecodeProfileRecord(read, bytes.data(), bytes.size());
+        EXPECT_EQ(read.*c.field, c.expected) << c.offset << " " << c.stored;
+    }
+    const struct {
+        std::int32_t world, level, kind;
+        LevelKey expected;
+    } levels[] = {{3, 12, 9, {3, 9, 3}},
+                  {0, -1, -2, {1, 0, 0}},
+                  {2147483647, 5, 1, {9999, 5, 1}},
+                  {2, 4, 2, {2, 4, 2}}};
+    for (const auto& c : levels) {
+        Bytes bytes = EncodeProfileRecord(CPlayerProfile{});
+        PutWord(bytes, 64, std::uint32_t(c.world));
+        PutWord(bytes, 68, std::uint32_t(c.level));
+        PutWord(bytes, 72, std::uint32_t(c.kind));
+        CPlayerProfile read;
+        DecodeProfileRecord(read, bytes.data(), bytes.size());
+        EXPECT_EQ(read.currentLevel.world, c.expected.world);
+        EXPECT_EQ(read.currentLevel.level, c.expected.level);
+        EXPECT_EQ(read.currentLevel.kind, c.expected.kind);
+    }
 }
 
 TEST(ProfileStream, StartLevelMovesEveryReadPlayer) {
-  CLevelTable table;
-  table.startLevel = LevelKey{2, 3, 0};
-  table.resolvedStartLevel = LevelKey{2, 3, 1};
-  CPlayerProfile p;
-  p.currentLevel = LevelKey{1, 5, 0};
-  ApplyStartLevel(p, table);
-  EXPECT_EQ(p.currentLevel.world, 2);
-  EXPECT_EQ(p.currentLevel.level, 3);
-  EXPECT_EQ(p.currentLevel.kind, 1);
+    CLevelTable table;
+    table.startLevel = LevelKey{2, 3, 0};
+    table.resolvedStartLevel = LevelKey{2, 3, 1};
+    CPlayerProfile p;
+    p.currentLevel = LevelKey{1, 5, 0};
+    ApplyStartLevel(p, table);
+    EXPECT_EQ(p.currentLevel.world, 2);
+    EXPECT_EQ(p.currentLevel.level, 3);
+    EXPECT_EQ(p.currentLevel.kind, 1);
 
-  CLevelTable plain;  // no START_LEVEL: (1, 1) never moves a player
-  p.currentLevel = LevelKey{1, 5, 0};
-  ApplyStartLevel(p, plain);
-  EXPECT_EQ(p.currentLevel.level, 5);
+    CLevelTable plain;  // no START_LEVEL: (1, 1) never moves a player
+    p.currentLevel = LevelKey{1, 5, 0};
+    ApplyStartLevel(p, plain);
+    EXPECT_EQ(p.currentLevel.level, 5);
 }
 
 TEST(CommonStream, NameImages) {
-  EXPECT_EQ(EncodeCommonRecord(u"Ann"), (Bytes{3, 0, 0, 0, 'A', 0, 'n', 0, 'n', 0, 0, 0}));
-  EXPECT_EQ(EncodeCommonRecord(u""), (Bytes{0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(EncodeCommonRecord(u"Ann"), (Bytes{3, 0, 0, 0, 'A', 0, 'n', 0, 'n', 0, 0, 0}));
+    EXPECT_EQ(EncodeCommonRecord(u""), (Bytes{0, 0, 0, 0, 0, 0}));
 
-  Bytes long_(4 + 2 * 150, 0);
-  PutWord(long_, 0, 150);
-  for (int i = 0; i < 150; ++i) long_[4 + 2 * i] = 'a';
-  const struct {
-    Bytes bytes;
-    std::u16string name;
-  } cases[] = {
-      {{}, u""},
-      {{3, 0, 0}, u""},                                            // shorter than 4 bytes
-      {{3, 0, 0, 0, 'B', 0, 'o', 0, 'b', 0, 0, 0, 'x', 0}, u"Bob"},  // old longer name's tail after
-      {{5, 0, 0, 0, 'B', 0, 'o', 0}, u"Bo"},                         // length beyond the data
-      {{4, 0, 0, 0, 'A', 0, 0, 0, 'C', 0, 'D', 0}, u"A"},            // ends at the zero unit
-      {{2, 0, 0, 0, 0xE9, 0x00, 0x14, 0x04, 0, 0}, u"\u00E9\u0414"},
-      {long_, std::u16string(99, u'a')},                             // cut to 99 units
-  };
-  for (const auto& c : cases) EXPECT_EQ(DecodeCommonRecord(c.bytes.data(), c.bytes.size()), c.name);
+    Bytes long_(4 + 2 * 150, 0);
+    PutWord(long_, 0, 150);
+    for (int i = 0; i < 150; ++i) long_[4 + 2 * i] = 'a';
+    const struct {
+        Bytes bytes;
+        std::u16string name;
+    } cases[] = {
+        {{}, u""},
+        {{3, 0, 0}, u""},  // shorter than 4 bytes
+        {{3, 0, 0, 0, 'B', 0, 'o', 0, 'b', 0, 0, 0, 'x', 0},
+         u"Bob"},                                            // old longer name's tail after
+        {{5, 0, 0, 0, 'B', 0, 'o', 0}, u"Bo"},               // length beyond the data
+        {{4, 0, 0, 0, 'A', 0, 0, 0, 'C', 0, 'D', 0}, u"A"},  // ends at the zero unit
+        {{2, 0, 0, 0, 0xE9, 0x00, 0x14, 0x04, 0, 0}, u"\u00E9\u0414"},
+        {long_, std::u16string(99, u'a')},  // cut to 99 units
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecodeCommonRecord(c.bytes.data(), c.bytes.size()), c.name);
 }
 
 // Writing a record with fewer balls over a longer one keeps the old tail in the stream; reading
 // it back gives the new record.
 TEST(ProfileStream, ShorterRewriteKeepsTheOldTail) {
-  CTempPlayerHome home;
-  const std::string path = home.Root() + "/stream.test";
-  CCompoundFile file;
-  ASSERT_TRUE(Succeeded(file.Create(path)));
-  CCompoundStream stream;
-  ASSERT_TRUE(Succeeded(file.Root().CreateStream(u"Ann", stream)));
+    CTempPlayerHome home;
+    const std::string path = home.Root() + "/stream.test";
+    CCompoundFile file;
+    ASSERT_TRUE(Succeeded(file.Create(path)));
+    CCompoundStream stream;
+    ASSERT_TRUE(Succeeded(file.Root().CreateStream(u"Ann", stream)));
 
-  CPlayerProfile longer = DistinctProfile();
-  longer.savedChains[0].resize(6, SavedBall{0x10, 0, 5.0f, 0, 1, 0, 0});
-  longer.Write(stream);
-  const Bytes longImage = EncodeProfileRecord(longer);
-  ASSERT_EQ(stream.Size(), longImage.size());
+    CPlayerProfile longer = DistinctProfile();
+    longer.savedChains[0].resize(6, SavedBall{0x10, 0, 5.0f, 0, 1, 0, 0});
+    longer.Write(stream);
+    const Bytes longImage = EncodeProfileRecord(longer);
+    ASSERT_EQ(stream.Size(), longImage.size());
 
-  CPlayerProfile shorter = DistinctProfile();
-  shorter.savedChains[0].clear();
-  shorter.savedChains[1].clear();
-  shorter.coins = 42;
-  ASSERT_TRUE(Succeeded(stream.Seek(0, CompoundSeek::Set)));
-  shorter.Write(stream);
-  EXPECT_EQ(stream.Size(), longImage.size());
+    CPlayerProfile shorter = DistinctProfile();
+    shorter.savedChains[0].clear();
+    shorter.savedChains[1].clear();
+    shorter.coins = 42;
+    ASSERT_TRUE(Succeeded(stream.Seek(0, CompoundSeek::Set)));
+    shorter.Write(stream);
+    EXPECT_EQ(stream.Size(), longImage.size());
 
-  Bytes content(std::size_t(stream.Size()));
-  ASSERT_TRUE(Succeeded(stream.Seek(0, CompoundSeek::Set)));
-  stream.Read(content.data(), content.size());
-  const Bytes shortImage = EncodeProfileRecord(shorter);
-  EXPECT_TRUE(std::equal(shortImage.begin(), shortImage.end(), content.begin()));
-  EXPECT_TRUE(std::equal(longImage.begin() + shortImage.size(), longImage.end(), content.begin() + shortImage.size()));
+    Bytes content(std::size_t(stream.Size()));
+    ASSERT_TRUE(Succeeded(stream.Seek(0, CompoundSeek::Set)));
+    stream.Read(content.data(), content.size());
+    const Bytes shortImage = EncodeProfileRecord(shorter);
+    EXPECT_TRUE(std::equal(shortImage.begin(), shortImage.end(), content.begin()));
+    EXPECT_TRUE(std::equal(longImage.begin() + shortImage.size(), longImage.end(),
+                           content.begin() + shortImage.size()));
 
-  CPlayerProfile read;
-  DecodeProfileRecord(read, content.data(), content.size());
-  EXPECT_EQ(read.coins, 42);
-  EXPECT_TRUE(read.savedChains[0].empty());
-  EXPECT_TRUE(read.savedChains[1].empty());
-  EXPECT_EQ(read.gameCompleted, 1);
-  EXPECT_EQ(read.newGame, 0);
+    CPlayerProfile read;
+    DecodeProfileRecord(read, content.data(), content.size());
+    EXPECT_EQ(read.coins, 42);
+    EXPECT_TRUE(read.savedChains[0].empty());
+    EXPECT_TRUE(read.savedChains[1].empty());
+    EXPECT_EQ(read.gameCompleted, 1);
+    EXPECT_EQ(read.newGame, 0);
 }
 
 }  // namespace

@@ -10,22 +10,18 @@
 #include "engine/archive.h"
 #include "support/compound_fixture.h"
 
-class CArchiveFolderFixture : public ::testing::Test
-{
+class CArchiveFolderFixture : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ResetArchive();
         cwd_ = std::make_unique<CScopedCurrentDir>(temp.Path());
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         cwd_.reset();
         ResetArchive();
     }
     /// Writes the test folder's data.dat.
-    void WriteArchive(const std::vector<CompoundFixtureEntry>& entries)
-    {
+    void WriteArchive(const std::vector<CompoundFixtureEntry>& entries) {
         ASSERT_TRUE(WriteCompoundFixture(temp.File("data.dat"), entries));
     }
     CTempFolder temp;

@@ -11,7 +11,8 @@
 
 class CCaptureDevice : public CRecordingDevice {
 public:
-    CDeviceTexture* CreateTexture(int width, int height, const uint8_t* rgba, int mipLevels = 1) override {
+    CDeviceTexture* CreateTexture(int width, int height, const uint8_t* rgba,
+                                  int mipLevels = 1) override {
         CDeviceTexture* t = CRecordingDevice::CreateTexture(width, height, rgba, mipLevels);
         if (t && rgba) pixels[t].assign(rgba, rgba + static_cast<std::size_t>(width) * height * 4);
         return t;

@@ -5,8 +5,7 @@
 #include <vector>
 
 /// A fresh folder under the system's temporary folder, removed with everything in it.
-class CTempFolder
-{
+class CTempFolder {
 public:
     CTempFolder();
     ~CTempFolder();
@@ -22,8 +21,7 @@ private:
 };
 
 /// Makes `folder` the current directory until destruction.
-class CScopedCurrentDir
-{
+class CScopedCurrentDir {
 public:
     explicit CScopedCurrentDir(const std::string& folder);
     ~CScopedCurrentDir();
@@ -36,14 +34,14 @@ private:
 
 /// One element of a fixture file: `path` is backslash separated ("Gonfig\\caption.txt"); a
 /// path ending in a backslash makes an (empty) storage.
-struct CompoundFixtureEntry
-{
+struct CompoundFixtureEntry {
     std::string path;
     std::string bytes;
 };
 
 /// Writes a compound file with the game's own compound-file service.
-bool WriteCompoundFixture(const std::string& path, const std::vector<CompoundFixtureEntry>& entries);
+bool WriteCompoundFixture(const std::string& path,
+                          const std::vector<CompoundFixtureEntry>& entries);
 
 /// Writes a compound file with libgsf directly, bypassing our name rules (for files with
 /// names our service refuses) and choosing the sector size (512 or 4096).

@@ -12,14 +12,16 @@
 // the last display goes; the leak checker of the sanitizer build then cannot name the frames.
 // Keeping the driver loaded lets the suppressions below name them; our own leaks still show.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:swrast_dri.so\nleak:kms_swrast_dri.so\nleak:libEGL_mesa.so\nleak:libLLVM\nleak:libglapi.so\n";
+    return "leak:swrast_dri.so\nleak:kms_swrast_dri.so\nleak:libEGL_mesa.so\nleak:libLLVM\nleak:"
+           "libglapi.so\n";
 }
 
 void UseHeadlessDrivers() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     static const bool pinned = [] {
-        const char* libraries[] = {"libEGL_mesa.so.0", "swrast_dri.so", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+        const char* libraries[] = {"libEGL_mesa.so.0", "swrast_dri.so",
+                                   "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
                                    "/usr/lib/dri/swrast_dri.so"};
         for (const char* name : libraries) dlopen(name, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
         return true;
@@ -48,7 +50,9 @@ CHeadlessDevice::~CHeadlessDevice() {
     if (device && GetGraphicsDevice() == device.get()) SetGraphicsDevice(previous_);
 }
 
-bool CHeadlessDevice::Read() { return device && device->ReadPixels(&pixels); }
+bool CHeadlessDevice::Read() {
+    return device && device->ReadPixels(&pixels);
+}
 
 Pixel CHeadlessDevice::At(int x, int y) const {
     Pixel p;

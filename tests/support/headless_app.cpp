@@ -4,7 +4,8 @@
 #include "engine/scene.h"
 #include "support/headless.h"
 
-CLogMode::CLogMode(CScene* scene, CGraphicsDevice* device, std::string name, std::vector<std::string>* log)
+CLogMode::CLogMode(CScene* scene, CGraphicsDevice* device, std::string name,
+                   std::vector<std::string>* log)
     : CBaseMode(scene, device), name_(std::move(name)), log_(log) {}
 
 int CLogMode::Update(FrameInput* in) {
@@ -49,7 +50,8 @@ CTestApp::CTestApp(std::unique_ptr<CGraphicsDevice> device, CWindow* window) {
         window, &input,
         [this](CScene* scene, CGraphicsDevice* dev, std::array<CBaseMode*, ModeCount>& out) {
             const char* names[] = {"menu", "map", "level", "editor", "splash"};
-            for (int i = 0; i < ModeCount; ++i) out[i] = modes[i] = new CLogMode(scene, dev, names[i], &log);
+            for (int i = 0; i < ModeCount; ++i)
+                out[i] = modes[i] = new CLogMode(scene, dev, names[i], &log);
         },
         std::move(device));
 }

@@ -16,7 +16,8 @@
 /// pass like a real mode, remembers each Update's click flag and switches when told to.
 class CLogMode : public CBaseMode {
 public:
-    CLogMode(CScene* scene, CGraphicsDevice* device, std::string name, std::vector<std::string>* log);
+    CLogMode(CScene* scene, CGraphicsDevice* device, std::string name,
+             std::vector<std::string>* log);
     int Update(FrameInput* in) override;
     int Enter() override;
     int Leave() override;

@@ -24,8 +24,9 @@ DecodedImage SolidPicture(int width, int height, uint8_t r, uint8_t g, uint8_t b
 namespace {
 
 SDL_Surface* ToSurface(const DecodedImage& image) {
-    return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width, image.height, 32,
-                                              image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
+                                              image.height, 32, image.width * 4,
+                                              SDL_PIXELFORMAT_RGBA32);
 }
 
 std::vector<uint8_t> Save(const DecodedImage& image, bool jpg) {
@@ -38,9 +39,12 @@ std::vector<uint8_t> Save(const DecodedImage& image, bool jpg) {
         static Sint64 Seek(SDL_RWops* ctx, Sint64 offset, int whence) {
             auto* v = static_cast<std::vector<uint8_t>*>(ctx->hidden.unknown.data1);
             auto& pos = *static_cast<Sint64*>(ctx->hidden.unknown.data2);
-            if (whence == RW_SEEK_SET) pos = offset;
-            else if (whence == RW_SEEK_CUR) pos += offset;
-            else pos = static_cast<Sint64>(v->size()) + offset;
+            if (whence == RW_SEEK_SET)
+                pos = offset;
+            else if (whence == RW_SEEK_CUR)
+                pos += offset;
+            else
+                pos = static_cast<Sint64>(v->size()) + offset;
             return pos;
         }
         static size_t Read(SDL_RWops*, void*, size_t, size_t) { return 0; }
@@ -48,7 +52,8 @@ std::vector<uint8_t> Save(const DecodedImage& image, bool jpg) {
             auto* v = static_cast<std::vector<uint8_t>*>(ctx->hidden.unknown.data1);
             auto& pos = *static_cast<Sint64*>(ctx->hidden.unknown.data2);
             const size_t bytes = size * n;
-            if (v->size() < static_cast<size_t>(pos) + bytes) v->resize(static_cast<size_t>(pos) + bytes);
+            if (v->size() < static_cast<size_t>(pos) + bytes)
+                v->resize(static_cast<size_t>(pos) + bytes);
             std::memcpy(v->data() + pos, p, bytes);
             pos += static_cast<Sint64>(bytes);
             return n;
@@ -113,15 +118,22 @@ void WriteGifPixels(const std::vector<uint8_t>& indices, std::vector<uint8_t>* o
 
 }  // namespace
 
-std::vector<uint8_t> EncodePngBytes(const DecodedImage& image) { return Save(image, false); }
-std::vector<uint8_t> EncodeJpgBytes(const DecodedImage& image) { return Save(image, true); }
-std::vector<uint8_t> EncodeTgaBytes(const DecodedImage& image) { return EncodeTga(image); }
+std::vector<uint8_t> EncodePngBytes(const DecodedImage& image) {
+    return Save(image, false);
+}
+std::vector<uint8_t> EncodeJpgBytes(const DecodedImage& image) {
+    return Save(image, true);
+}
+std::vector<uint8_t> EncodeTgaBytes(const DecodedImage& image) {
+    return EncodeTga(image);
+}
 
 std::vector<uint8_t> EncodeGifBytes(const DecodedImage& image) {
     std::map<uint32_t, uint8_t> palette;
     std::vector<uint8_t> indices;
     std::vector<uint32_t> colours;
-    const std::size_t n = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+    const std::size_t n =
+        static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
     for (std::size_t i = 0; i < n; ++i) {
         const uint8_t* p = &image.rgba[i * 4];
         if (p[3] < 128) {
@@ -148,7 +160,8 @@ std::vector<uint8_t> EncodeGifBytes(const DecodedImage& image) {
     out.push_back(0);
     out.push_back(0);
     for (int i = 0; i < 256; ++i) {
-        const uint32_t c = i < static_cast<int>(colours.size()) ? colours[static_cast<std::size_t>(i)] : 0;
+        const uint32_t c =
+            i < static_cast<int>(colours.size()) ? colours[static_cast<std::size_t>(i)] : 0;
         out.push_back(static_cast<uint8_t>(c >> 16));
         out.push_back(static_cast<uint8_t>(c >> 8));
         out.push_back(static_cast<uint8_t>(c));

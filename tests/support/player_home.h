@@ -6,22 +6,22 @@
 
 class CTempPlayerHome {
 public:
-  CTempPlayerHome();
-  ~CTempPlayerHome();
-  CTempPlayerHome(const CTempPlayerHome&) = delete;
-  CTempPlayerHome& operator=(const CTempPlayerHome&) = delete;
+    CTempPlayerHome();
+    ~CTempPlayerHome();
+    CTempPlayerHome(const CTempPlayerHome&) = delete;
+    CTempPlayerHome& operator=(const CTempPlayerHome&) = delete;
 
-  /// The XDG_DATA_HOME folder.
-  const std::string& Root() const { return root_; }
-  /// Root() + "/Tolvarn/Vorlendaria".
-  std::string GameFolder() const;
-  /// Path of a file in the game folder.
-  std::string File(const std::string& name) const { return GameFolder() + "/" + name; }
+    /// The XDG_DATA_HOME folder.
+    const std::string& Root() const { return root_; }
+    /// Root() + "/Tolvarn/Vorlendaria".
+    std::string GameFolder() const;
+    /// Path of a file in the game folder.
+    std::string File(const std::string& name) const { return GameFolder() + "/" + name; }
 
 private:
-  std::string root_;
-  std::string previous_;
-  bool hadPrevious_ = false;
+    std::string root_;
+    std::string previous_;
+    bool hadPrevious_ = false;
 };
 
 /// Whole content of a file (empty when it cannot be read).
