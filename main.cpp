@@ -4,6 +4,7 @@
 #include "particles/particle_manager.h"
 
 int main() {
+    RegisterGameObjectTypes();
     return RunGame(
         [](CScene* scene, CGraphicsDevice* device, std::array<CBaseMode*, ModeCount>& modes) {
             CreateGameModes(scene, device, modes);

@@ -4,56 +4,45 @@
 #include "engine/font.h"
 #include "engine/object_type.h"
 #include "engine/pointer.h"
-#include "level/fish.h"
-#include "level/scenery.h"
-#include "particles/particle_system.h"
-
-#include <new>
-
-// Classes of the scene objects. A class joins the factory with one line in the table below
-// (and its header in this list).
 
 namespace {
-
-using Maker = CGameObject* (*)(CScene*);
 
 template <class T>
 CGameObject* Make(CScene* scene) {
     return new (std::nothrow) T(scene);
 }
 
-struct Registration {
-    int type;
-    Maker make;
+/// The table, indexed by type number; the engine's own classes are there from the start.
+struct ClassTable {
+    ObjectMaker makers[kLastObjectType + 1] = {};
+    ClassTable() {
+        makers[TypeFont] = Make<CFont>;
+        makers[TypeDrawedObject] = Make<CDrawedObject>;
+        makers[TypeCursor] = Make<CCursor>;
+    }
 };
 
-// One line per class: { type number, Make<class> }.
-constexpr Registration kClasses[] = {
-    {TypeFont, Make<CFont>},
-    {TypeDrawedObject, Make<CDrawedObject>},
-    {TypeCursor, Make<CCursor>},
-    {TypeBackGround, Make<CBackGround>},
-    {TypeBackGroundBig, Make<CBackGroundBig>},
-    {TypeBackGroundPart, Make<CBackGroundPart>},
-    {TypeParticleSystem, Make<CParticleSystem>},
-    {TypeCommonShadow, Make<CCommonShadow>},
-    {TypeWater, Make<CWater>},
-    {TypeBackGroundMask, Make<CBackGroundMask>},
-    {TypeFish, Make<CFish>},
-    {TypeFlash, Make<CFlash>},
-};
+ClassTable& Table() {
+    static ClassTable table;
+    return table;
+}
 
-Maker Lookup(int type) {
+ObjectMaker Lookup(int type) {
     if (type < kFirstObjectType || type > kLastObjectType) return nullptr;
-    for (const Registration& r : kClasses)
-        if (r.type == type) return r.make;
-    return nullptr;
+    return Table().makers[type];
 }
 
 }  // namespace
 
+bool RegisterObjectType(int type, ObjectMaker make) {
+    if (type < kFirstObjectType || type > kLastObjectType) return false;
+    if (type == TypeCoolChain || type == TypeUnused8) return false;
+    Table().makers[type] = make;
+    return true;
+}
+
 CGameObject* MakeSceneObject(CScene* scene, int type) {
-    Maker make = Lookup(type);
+    ObjectMaker make = Lookup(type);
     return make ? make(scene) : nullptr;
 }
 

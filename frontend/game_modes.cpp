@@ -5,8 +5,15 @@
 #include "frontend/menu_mode.h"
 #include "frontend/splash_mode.h"
 #include "game/level_mode.h"
+#include "level/level_objects.h"
 #include "particles/editor_particle_mode.h"
+#include "particles/particle_objects.h"
 #include "player/player_profile.h"
+
+void RegisterGameObjectTypes() {
+    RegisterLevelObjects();
+    RegisterParticleObjects();
+}
 
 void CreateGameModes(CScene* scene, CGraphicsDevice* device,
                      std::array<CBaseMode*, ModeCount>& modes) {

@@ -9,7 +9,9 @@
 #include "engine/frame_input.h"
 #include "engine/scene.h"
 #include "level/level_elements.h"
+#include "level/level_objects.h"
 #include "particles/particle_manager.h"
+#include "particles/particle_objects.h"
 #include "platform/render_device_recording.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -19,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return d;
     }();
     static CScene* scene = [] {
+        RegisterLevelObjects();
+        RegisterParticleObjects();
         auto* s = new CScene(std::string());
         GetParticleManager()->SetScene(s);
         return s;
