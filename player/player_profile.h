@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/smooth_value.h"
-#include "game/ball_kind.h"
+#include "player/ball_kind.h"
 #include "level/level_key.h"
 #include "player/saved_ball.h"
 
