@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "engine/application.h"
-#include "frontend/game_modes.h"
+#include "modes/game_modes.h"
 #include "platform/input.h"
 #include "platform/window.h"
 

@@ -7,8 +7,6 @@
 #include "engine/scene.h"
 #include "engine/smooth_value.h"
 #include "platform/system.h"
-#include "player/player_profile.h"
-#include "player/profile_manager.h"
 
 namespace {
 CApplication* g_application = nullptr;
@@ -34,18 +32,12 @@ CApplication::CApplication() {
     counter_ = [] { return GetPerformanceCounter(); };
     frequency_ = GetPerformanceFrequency();
     sleeper_ = [](int ms) { SleepMilliseconds(ms); };
-    fullScreenSource_ = [] { return GetPlayerProfile().fullScreen; };
-    storedFullScreenReader_ = [] { return ReadLastPlayerFullScreen(); };
-    timerUpdater_ = [](const FrameInput& in) { GetPlayerProfile().UpdateTimers(in); };
 }
 
 CApplication::~CApplication() {
     // The game's own application lives until the process ends; test applications go here.
     if (scene) scene->Clear();
-    for (CBaseMode*& m : modes) {
-        delete m;
-        m = nullptr;
-    }
+    for (auto& m : modes) m.reset();
     currentMode = nullptr;
     ownedScene_.reset();
     scene = nullptr;
@@ -60,31 +52,25 @@ void CApplication::SetCounter(std::function<int64_t()> now, int64_t frequency) {
 
 int CApplication::Init(CWindow* window_, CInput* input, const ModeFactory& createModes,
                        std::unique_ptr<CGraphicsDevice> device) {
-    // 1. Frame input.
     frameInput.time = 0.0f;
     gameTime_ = 0.0;
     frameInput.frameCount = 0;
     frameInput.paused = 0;
     frameInput.rightClick = 0;
     window = window_;
+    // The last player's display option decides the first mode; without a player, full screen.
     appliedFullScreen = 1;
-    // 2. The last player's full-screen option (1 when there is no player yet).
     if (storedFullScreenReader_) appliedFullScreen = storedFullScreenReader_() ? 1 : 0;
-    // 3. The render device.
     const int ok = device ? renderDevice->Init(std::move(device), window, input, appliedFullScreen)
                           : renderDevice->Init(window, input, appliedFullScreen);
     if (!ok) return 0;
-    // 4. The random generator, seeded once with the time.
     RandomSeed(static_cast<uint32_t>(std::time(nullptr)));
-    // 5. The five modes.
     if (createModes) createModes(scene, Device(), modes);
-    for (CBaseMode* m : modes)
+    for (const auto& m : modes)
         if (!m) return 0;
-    // 6. The splash mode first.
     currentIndex = ModeSplash;
-    currentMode = modes[ModeSplash];
+    currentMode = modes[ModeSplash].get();
     currentMode->Enter();
-    // 7, 8.
     frameInput.leftDown = 0;
     frameInput.leftClick = 0;
     previousCounter = counter_();
@@ -93,7 +79,6 @@ int CApplication::Init(CWindow* window_, CInput* input, const ModeFactory& creat
 }
 
 int CApplication::Frame() {
-    // 1. Time step.
     const int64_t now = counter_();
     const double real =
         static_cast<double>(now - previousCounter) / static_cast<double>(frequency_);
@@ -101,35 +86,30 @@ int CApplication::Frame() {
     previousCounter = now;
     gameTime_ += GameTimeStep(real);
     frameInput.time = static_cast<float>(gameTime_);
-    // 2. Present what the previous frame drew.
+    // The previous frame's picture is presented here, at the start of the next frame.
     renderDevice->EndFrame();
-    // 3. Display mode and lost device.
+    // While the device is lost the rest of the frame waits.
     if (!ApplyDisplayMode(fullScreenSource_ ? fullScreenSource_() : appliedFullScreen)) return 1;
-    // 4.
     TickSmoothValues(frameInput.time);
-    // 5.
     if (paused && sleeper_) sleeper_(20);
-    // 6. Input.
     renderDevice->PollKeyboard();
     mouseState = renderDevice->GetMouseState(mouseState);
     frameInput.rightClick = mouseState.right;
     frameInput.keys = renderDevice->KeyState();
-    // 7.
     if (timerUpdater_) timerUpdater_(frameInput);
-    // 8. The mode, and a switch in the same frame.
+    // A mode index from Update switches modes within this frame.
     const int next = currentMode ? currentMode->Update(&frameInput) : -1;
     if (next >= 0 && next < ModeCount && modes[next]) {
         currentMode->Leave();
         currentIndex = next;
-        currentMode = modes[next];
+        currentMode = modes[next].get();
         currentMode->Enter();
     }
-    // 9. A click lasts one Update.
+    // A click lasts one Update.
     {
         std::lock_guard<std::mutex> lock(mouseLock);
         frameInput.leftClick = 0;
     }
-    // 10, 11.
     renderDevice->BeginFrame();
     if (scene) scene->Draw();
     return 1;

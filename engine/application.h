@@ -19,10 +19,12 @@ class CScene;
 class CWindow;
 class CInput;
 
+/// The application's five modes, each at its ModeIndex.
+using ModeTable = std::array<std::unique_ptr<CBaseMode>, ModeCount>;
+
 /// Builds the five modes with the scene and the drawing device, in the order splash, menu,
 /// map, level, particle editor, and stores each at its ModeIndex.
-using ModeFactory = std::function<void(CScene* scene, CGraphicsDevice* device,
-                                       std::array<CBaseMode*, ModeCount>& modes)>;
+using ModeFactory = std::function<void(CScene* scene, CGraphicsDevice* device, ModeTable& modes)>;
 
 /// Game time gained by one frame: a real step below 0 or above 1 s counts as 0 (exactly 0
 /// and 1 count as they are), and the game runs at 0.75 of real time.
@@ -40,10 +42,13 @@ public:
     /// Start-up: frame input cleared, the last player's full-screen option read, the render
     /// device made on the window (or the given device when one is passed), the random
     /// generator seeded, the modes made, the splash mode entered. 1 on success; 0 when the
-    /// device cannot be made.
+    /// device cannot be made or a mode is missing.
     int Init(CWindow* window, CInput* input, const ModeFactory& createModes,
              std::unique_ptr<CGraphicsDevice> device = nullptr);
-    /// One frame (see the .cpp for the order). Always 1.
+    /// One frame, in this order: the time step; the previous picture presented; the display
+    /// mode applied (the rest waits while the device is lost); the smoothed values; a 20 ms
+    /// sleep while paused; keyboard and mouse read; the timer updater; the mode's Update and a
+    /// switch it asks for; the click cleared; a new scene begun and drawn. Always 1.
     int Frame();
     /// Applies the wanted display mode and recovers a lost device; 0 when the rest of the
     /// frame must be skipped.
@@ -66,19 +71,23 @@ public:
     int IsPaused() const { return paused; }
     double GameTimeSeconds() const { return gameTime_; }
 
-    // Seams for tests and tools; the defaults are the real ones.
+    // Seams. The counter and the sleeper default to the system's; what the frame takes from the
+    // player (a layer above the engine) is handed in by the top of the program
+    // (ConnectApplication, modes/game_modes.h) and is absent by default.
     /// The high-resolution counter (default: GetPerformanceCounter / GetPerformanceFrequency).
     void SetCounter(std::function<int64_t()> now, int64_t frequency);
     /// What the frame sleeps while paused (default: SleepMilliseconds).
     void SetSleeper(std::function<void(int ms)> sleeper) { sleeper_ = std::move(sleeper); }
-    /// The current player's full-screen option (default: GetPlayerProfile().fullScreen).
+    /// The current player's full-screen option, applied every frame (the game: the player
+    /// profile's fullScreen). Without it the display mode stays as Init set it.
     void SetFullScreenSource(std::function<int()> source) { fullScreenSource_ = std::move(source); }
-    /// The start-up read of the last player's option (default: ReadLastPlayerFullScreen).
+    /// The start-up read of the last player's option (the game: ReadLastPlayerFullScreen).
+    /// Without it the game starts full screen, as without a player.
     void SetStoredFullScreenReader(std::function<int()> reader) {
         storedFullScreenReader_ = std::move(reader);
     }
-    /// Called with the frame input once a frame before the mode's Update (default: the
-    /// player profile's UpdateTimers).
+    /// Called with the frame input once a frame before the mode's Update (the game: the
+    /// player profile's UpdateTimers). Without it nothing runs there.
     void SetTimerUpdater(std::function<void(const FrameInput&)> updater) {
         timerUpdater_ = std::move(updater);
     }
@@ -93,7 +102,7 @@ public:
     std::wstring playerName;
     CBaseMode* currentMode = nullptr;
     int currentIndex = 0;
-    std::array<CBaseMode*, ModeCount> modes{};
+    ModeTable modes;
     MouseState mouseState;
     CWindow* window = nullptr;
     CScene* scene = nullptr;

@@ -8,9 +8,9 @@
 
 #include "engine/sound_manager.h"
 #include "engine/streams.h"
-#include "engine/text_codec.h"
 #include "platform/input.h"
 #include "platform/system.h"
+#include "platform/text_codec.h"
 
 namespace {
 CWindow* g_mainWindow = nullptr;
@@ -146,26 +146,26 @@ void PostDestroyMessage() {
     if (g_mainWindow) g_mainWindow->PostMessage({WindowMessage::Destroy, 0, 0});
 }
 
-int RunGame(const ModeFactory& createModes) {
-    // 1. The caption (the first use of the archive).
+int RunGame(const ModeFactory& createModes, const ApplicationSetup& setup) {
+    // Reading the caption is the first use of the archive.
     const std::wstring caption = ReadCaption();
-    // 2, 3. One copy only: a second one asks the first to come forward and ends.
+    // One copy only: a second one asks the first to come forward and ends.
     static CSingleInstance instance;
     if (!instance.Acquire(kSingleInstanceName)) {
         instance.AskFirstToRaise();
         return 0;
     }
-    // 4. The window and the application.
     static CWindow window;
     static CInput input;
     if (!window.Create(" ", 10, 10, kScreenWidth, kScreenHeight)) return 0;
     SetMainWindow(&window);
     CApplication* app = GetApplication();
+    if (setup) setup(*app);
     if (!app->Init(&window, &input, createModes)) return 0;
-    // 5. The title; numbers are read and written with a point whatever the user's locale.
     window.SetTitle(CaptionToUtf8(caption));
+    // Numbers are read and written with a point whatever the user's locale.
     std::setlocale(LC_ALL, "C");
-    // 6. The main loop; the process ends in ShutdownGame.
+    // The process ends in ShutdownGame.
     CMainLoop loop(app, &window, &input);
     loop.raiseRequested = [] { return instance.TakeRaiseRequest(); };
     for (;;) loop.RunPass();

@@ -30,7 +30,7 @@ public:
 
     /// One window message, by the game's rules.
     void HandleMessage(const WindowMessage& message);
-    /// Step 2 of a pass: runs the focus-loss or focus-regain actions once per change.
+    /// After each frame of a pass: runs the focus-loss or focus-regain actions once per change.
     void CheckFocus(bool windowHasFocus);
     /// One pass: a frame, the focus check, the window's events, at most one message.
     void RunPass();
@@ -67,6 +67,11 @@ void SetMainWindow(CWindow* window);
 /// message is queued for the next pass.
 void PostDestroyMessage();
 
-/// The program: caption, single instance, window, application, main loop. Returns 0 on every
-/// early exit; otherwise the process ends in ShutdownGame.
-int RunGame(const ModeFactory& createModes);
+/// What the top of the program sets on the application before its Init (the seams that read
+/// the player and the particle effects).
+using ApplicationSetup = std::function<void(CApplication& app)>;
+
+/// The program: caption, single instance, window, the application (set up by `setup`, then
+/// initialised with `createModes`), main loop. Returns 0 on every early exit; otherwise the
+/// process ends in ShutdownGame.
+int RunGame(const ModeFactory& createModes, const ApplicationSetup& setup);

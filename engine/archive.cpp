@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/text_codec.h"
+#include "platform/text_codec.h"
 
 namespace {
 
@@ -36,8 +36,8 @@ std::string UpperName(const std::u16string& name) {
 
 }  // namespace
 
-HRESULT BuildArchiveTree(const CCompoundStorage& storage, CArchiveNode* node) {
-    if (!node || !storage.IsOpen()) return E_FAIL;
+bool BuildArchiveTree(const CCompoundStorage& storage, CArchiveNode* node) {
+    if (!node || !storage.IsOpen()) return false;
     // Built aside and moved in only when every sub-storage opened, so a failure leaves no
     // half-built tree behind.
     std::map<std::string, std::unique_ptr<CArchiveNode>> children;
@@ -48,10 +48,8 @@ HRESULT BuildArchiveTree(const CCompoundStorage& storage, CArchiveNode* node) {
         child->type = static_cast<int>(element.type);
         if (element.type == CompoundElementType::Storage) {
             CCompoundStorage sub;
-            const HRESULT hr = storage.OpenStorage(element.name, CompoundMode::Read, sub);
-            if (hr != S_OK) return hr;
-            const HRESULT built = BuildArchiveTree(sub, child.get());
-            if (built != S_OK) return built;
+            if (storage.OpenStorage(element.name, CompoundMode::Read, sub) != S_OK) return false;
+            if (!BuildArchiveTree(sub, child.get())) return false;
         }
         // A later element of the same upper-cased name replaces the earlier one.
         auto& slot = children[child->name];
@@ -62,29 +60,29 @@ HRESULT BuildArchiveTree(const CCompoundStorage& storage, CArchiveNode* node) {
     } else {
         for (auto& entry : children) node->children[entry.first] = std::move(entry.second);
     }
-    return S_OK;
+    return true;
 }
 
-HRESULT OpenArchiveStream(const char* path, CCompoundStream* out, CArchiveNode* node, int top) {
-    if (!out) return E_INVALIDARG;
+bool OpenArchiveStream(const char* path, CCompoundStream* out, CArchiveNode* node, int top) {
+    if (!out) return false;
     out->Release();
-    if (!path) return E_FAIL;
+    if (!path) return false;
     ArchiveState& state = State();
     if (top) {
         if (!state.built) {
             // Read shared, so that a second copy of the game can read its caption too.
             CCompoundFile file;
-            if (file.Open(kArchiveFileName, CompoundMode::Read) != S_OK) return E_FAIL;
+            if (file.Open(kArchiveFileName, CompoundMode::Read) != S_OK) return false;
             CArchiveNode root;
-            if (BuildArchiveTree(file.Root(), &root) != S_OK)
-                return E_FAIL;  // the file closes here: nothing stays locked or half built
+            if (!BuildArchiveTree(file.Root(), &root))
+                return false;  // the file closes here: nothing stays locked or half built
             state.root.children = std::move(root.children);
             state.file = std::move(file);
             state.built = true;
         }
         node = &state.root;
     }
-    if (!node) return E_FAIL;
+    if (!node) return false;
 
     // Walks the path one backslash-separated part at a time without copying what is left.
     std::string head;
@@ -94,14 +92,15 @@ HRESULT OpenArchiveStream(const char* path, CCompoundStream* out, CArchiveNode* 
         head.assign(part, slash ? static_cast<std::size_t>(slash - part) : std::strlen(part));
         for (char& c : head) c = static_cast<char>(ToUpperAscii(static_cast<unsigned char>(c)));
         auto it = node->children.find(head);
-        if (it == node->children.end()) return E_FAIL;
+        if (it == node->children.end()) return false;
         CArchiveNode* child = it->second.get();
         if (child->type == static_cast<int>(CompoundElementType::Storage)) {
             if (slash) part = slash + 1;
             node = child;
             continue;
         }
-        return child->storage.OpenStream(Cp1252ToUtf16(child->name), CompoundMode::Read, *out);
+        return child->storage.OpenStream(Cp1252ToUtf16(child->name), CompoundMode::Read, *out) ==
+               S_OK;
     }
 }
 

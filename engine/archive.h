@@ -23,14 +23,15 @@ inline constexpr const char* kArchiveFileName = "data.dat";
 /// Looks up `path` ("Folder\File", backslash separated, any case) below `node` and opens the
 /// stream for reading into `out`. With `top` nonzero the lookup starts at the root and the
 /// archive is opened and listed first when that has not happened yet; when "data.dat" cannot
-/// be opened, E_FAIL (every lookup then fails like a missing file, and the next one tries to
-/// open the archive again). A missing name gives E_FAIL.
-HRESULT OpenArchiveStream(const char* path, CCompoundStream* out, CArchiveNode* node, int top);
+/// be opened, false (every lookup then fails like a missing file, and the next one tries to
+/// open the archive again). A missing name gives false.
+[[nodiscard]] bool OpenArchiveStream(const char* path, CCompoundStream* out, CArchiveNode* node,
+                                     int top);
 
 /// Lists `storage` into `node`'s children, recursively: at most the first 1000 elements of a
-/// storage, as the original did. When a sub-storage cannot be opened the error is returned and
+/// storage, as the original did. When a sub-storage cannot be opened the result is false and
 /// `node` is left as it was (no half-built tree).
-HRESULT BuildArchiveTree(const CCompoundStorage& storage, CArchiveNode* node);
+[[nodiscard]] bool BuildArchiveTree(const CCompoundStorage& storage, CArchiveNode* node);
 
 /// Forgets the tree and closes the archive, so that the next lookup opens "data.dat" anew.
 /// For tests and tools; the game keeps the archive open until it ends.

@@ -7,6 +7,21 @@
 #include "engine/scene.h"
 #include "engine/sound_manager.h"
 
+namespace {
+LevelElementLoader& Loader() {
+    static LevelElementLoader* loader = new LevelElementLoader;
+    return *loader;
+}
+}  // namespace
+
+void SetLevelElementLoader(LevelElementLoader loader) {
+    Loader() = std::move(loader);
+}
+
+void CBaseMode::LoadLevelElements(const std::string& fileName) {
+    if (Loader()) Loader()(scene, fileName, &sceneryList);
+}
+
 CBaseMode::CBaseMode(CScene* scene_, CGraphicsDevice* device_) : device(device_), scene(scene_) {
     levelWon = 0;
 }

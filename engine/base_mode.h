@@ -4,6 +4,7 @@
 // the new one in the same frame).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,15 @@ enum ModeIndex : int {
     ModeSplash = 4,
     ModeCount = 5,
 };
+
+/// Reads a level-element file into a scene, appending the particle effects it places to the list;
+/// returns the number of objects made.
+using LevelElementLoader = std::function<int(CScene* scene, const std::string& fileName,
+                                             std::vector<CWeakHandle<CGameObject>>* sceneryList)>;
+
+/// The reader behind CBaseMode::LoadLevelElements. The level-element reader lives with the level
+/// data, a layer above the modes' base: RegisterLevelObjects (level/level_objects.h) installs it.
+void SetLevelElementLoader(LevelElementLoader loader);
 
 class CBaseMode {
 public:
@@ -57,7 +67,8 @@ public:
     virtual void OnCopyData(const std::string& text) { (void)text; }
 
     /// Reads a level-element file and creates its scenery in the scene; its particle effects
-    /// join sceneryList (defined with the level-element reader, level/level_elements.cpp).
+    /// join sceneryList. The reader is the level data's (see SetLevelElementLoader); without it
+    /// nothing is read.
     void LoadLevelElements(const std::string& fileName);
 
     /// Held weakly: an effect that ends itself must not leave a dangling entry. Emptied by Leave.

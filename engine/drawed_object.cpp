@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/render_device.h"
+#include "platform/graphics_device.h"
 
 CDrawedObject::CDrawedObject(CScene* owner) : CGameObject(owner) {}
 
@@ -94,7 +94,7 @@ float CDrawedObject::TexCoord(float pixel, float size) {
     return pixel / size + 0.5f / size;
 }
 
-void CDrawedObject::ModulateTextureByVertexColour(CGraphicsDevice* d) {
+void CDrawedObject::ModulateTextureByVertexColor(CGraphicsDevice* d) {
     d->SetStageState(0, StageState::ColorOp, OpModulate);
     d->SetStageState(0, StageState::ColorArg1, ArgTexture);
     d->SetStageState(0, StageState::ColorArg2, ArgDiffuse);
@@ -130,7 +130,7 @@ CGraphicsDevice* CDrawedObject::PrepareDevice() {
     d->SetTransform(TransformKind::View,
                     MatrixTranslation(-400.0f - viewOffsetX, 300.0f - viewOffsetY, 0.0f));
     d->SetVertexFormat(kVertexColorTexFormat);
-    ModulateTextureByVertexColour(d);
+    ModulateTextureByVertexColor(d);
     d->SetStageState(1, StageState::ColorOp, OpDisable);
     d->SetStageState(1, StageState::AlphaOp, OpDisable);
     d->SetStageState(0, StageState::AddressU, AddressWrap);

@@ -78,5 +78,5 @@ protected:
     /// device sampled texel centres; 0 for a picture without size.
     static float TexCoord(float pixel, float size);
     /// Stage 0 takes colour and alpha as the texture's times the vertex colour's.
-    static void ModulateTextureByVertexColour(CGraphicsDevice* d);
+    static void ModulateTextureByVertexColor(CGraphicsDevice* d);
 };

@@ -4,8 +4,8 @@
 
 #include "engine/object_type.h"
 #include "engine/streams.h"
-#include "engine/text_codec.h"
-#include "platform/render_device.h"
+#include "platform/graphics_device.h"
+#include "platform/text_codec.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ std::wstring Blanked(std::wstring s) {
 
 std::wstring ReadWideArchiveText(const char* name) {
     CWStrStream stream;
-    if (stream.Open(name) < 0) return std::wstring();
+    if (!stream.Open(name)) return std::wstring();
     return stream.str();
 }
 

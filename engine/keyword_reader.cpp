@@ -2,7 +2,7 @@
 
 #include <streambuf>
 
-#include "engine/text_codec.h"
+#include "platform/text_codec.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ public:
         std::vector<KeywordNode> open;
         KeywordNode node;
         for (;;) {
-            // Step 1: find the next record, a closing brace or the end.
+            // The next record, a closing brace or the end of the text.
             const Start start = FindStart();
             bool resumeAfterBlock = false;
             if (start == Start::End || start == Start::Brace) {
@@ -37,13 +37,14 @@ public:
                 open.pop_back();
                 resumeAfterBlock = true;
             } else {
-                // Step 2: the name.
+                // The record's name.
                 node = KeywordNode();
                 String name;
                 if (ReadToken(name)) node.name = Narrow(name);
             }
 
-            // Step 3: the values.
+            // The values up to the line's end; a record whose block has just ended goes on
+            // after the brace.
             bool enteredBlock = false;
             for (;;) {
                 if (!resumeAfterBlock) {
@@ -60,7 +61,7 @@ public:
                     AppendNumber(node, narrowToken);
                 }
                 resumeAfterBlock = false;
-                // Step 3.6: the line's end (or the text's) completes the record.
+                // The line's end (or the text's) completes the record.
                 SkipBlanks();
                 const auto next = buffer_->sgetc();
                 if (Traits::eq_int_type(next, Traits::eof()) || next == '\r' || next == '\n') break;
@@ -214,7 +215,7 @@ const KeywordNode& KeywordValue::Child() const {
 // ---- CKeywordReader -----------------------------------------------------------------------
 
 CKeywordReader::CKeywordReader(std::string fileName) {
-    open = stream.Open(fileName.c_str()) == S_OK ? 1 : 0;
+    open = stream.Open(fileName.c_str()) ? 1 : 0;
 }
 
 CKeywordReader::CKeywordReader(KeywordSource, const std::string& text) {
@@ -235,7 +236,7 @@ KeywordNode CKeywordReader::ReadNode() {
 // ---- CWideKeywordReader -------------------------------------------------------------------
 
 CWideKeywordReader::CWideKeywordReader(std::string fileName) {
-    open = stream.Open(fileName.c_str()) == S_OK ? 1 : 0;
+    open = stream.Open(fileName.c_str()) ? 1 : 0;
 }
 
 CWideKeywordReader::CWideKeywordReader(KeywordSource, const std::wstring& text) {

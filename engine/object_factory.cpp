@@ -45,7 +45,3 @@ CGameObject* MakeSceneObject(CScene* scene, int type) {
     ObjectMaker make = Lookup(type);
     return make ? make(scene) : nullptr;
 }
-
-bool IsKnownObjectType(int type) {
-    return Lookup(type) != nullptr;
-}

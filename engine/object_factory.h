@@ -27,6 +27,3 @@ bool RegisterObjectClass(int type) {
 /// argument; null for a type without a class (5, 8, outside 1 to 50, or a class that is not
 /// registered). The caller (CScene::CreateObject) sets its param, type and layer.
 CGameObject* MakeSceneObject(CScene* scene, int type);
-
-/// True when the factory has a class for type.
-bool IsKnownObjectType(int type);

@@ -6,7 +6,7 @@
 #include "engine/object_factory.h"
 #include "engine/random.h"
 #include "engine/streams.h"
-#include "engine/text_codec.h"
+#include "platform/text_codec.h"
 
 namespace {
 

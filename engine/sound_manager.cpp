@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/streams.h"
-#include "engine/text_codec.h"
+#include "platform/text_codec.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ SoundFileSource ArchiveFiles() {
     SoundFileSource files;
     files.readText = [](const std::string& name) {
         CStrStream text;
-        if (text.Open(name.c_str()) < 0) return std::string();
+        if (!text.Open(name.c_str())) return std::string();
         return text.str();
     };
     files.readBytes = [](const std::string& name, std::vector<uint8_t>* bytes) {

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "engine/archive.h"
-#include "engine/text_codec.h"
+#include "platform/text_codec.h"
 
 namespace {
 
@@ -157,7 +157,7 @@ void CStorageStream::Open(const char* name) {
     const std::string normalised = plain ? std::string() : NormaliseName(name);
     const char* lookup = plain ? name : normalised.c_str();
     if (std::strstr(lookup, kNativeFileSystem) == nullptr) {
-        if (OpenArchiveStream(lookup, &stream, &GetArchiveRoot(), 1) != S_OK) return;
+        if (!OpenArchiveStream(lookup, &stream, &GetArchiveRoot(), 1)) return;
         if (stream.Size() > static_cast<std::uint64_t>(INT_MAX)) {
             stream.Release();
             return;
@@ -246,10 +246,7 @@ int CStorageStream::IsEof() {
 }
 
 void CStorageStream::Close() {
-    if (open) {
-        stream.Commit();
-        stream.Release();
-    }
+    if (open) stream.Release();
     open = 0;
     size = 0;
     position_ = 0;
@@ -267,15 +264,13 @@ std::vector<unsigned char> CStorageStream::ReadAll() {
 
 // ---- whole-file text streams --------------------------------------------------------------
 
-HRESULT ReadArchiveFile(const char* name, std::vector<unsigned char>& bytes) {
+bool ReadArchiveFile(const char* name, std::vector<unsigned char>& bytes) {
     bytes.clear();
     CCompoundStream stream;
-    const HRESULT hr = OpenArchiveStream(name, &stream, &GetArchiveRoot(), 1);
-    if (hr != S_OK) return hr;
+    if (!OpenArchiveStream(name, &stream, &GetArchiveRoot(), 1)) return false;
     if (const auto* data = stream.Bytes()) bytes = *data;
-    stream.Commit();
     stream.Release();
-    return S_OK;
+    return true;
 }
 
 CStrStream::CStrStream() = default;
@@ -284,19 +279,19 @@ CStrStream::CStrStream(const char* name) {
     Open(name);
 }
 
-HRESULT CStrStream::Open(const char* name) {
+bool CStrStream::Open(const char* name) {
     std::vector<unsigned char> bytes;
-    const HRESULT hr = ReadArchiveFile(name, bytes);
+    const bool found = ReadArchiveFile(name, bytes);
     clear();
-    if (hr != S_OK) {
+    if (!found) {
         opened = 0;
         str(std::string());
-        return hr;
+        return false;
     }
     opened = 1;
     const auto zero = std::find(bytes.begin(), bytes.end(), 0);
     str(std::string(bytes.begin(), zero));
-    return S_OK;
+    return true;
 }
 
 CWStrStream::CWStrStream() = default;
@@ -305,19 +300,19 @@ CWStrStream::CWStrStream(const char* name) {
     Open(name);
 }
 
-HRESULT CWStrStream::Open(const char* name) {
+bool CWStrStream::Open(const char* name) {
     std::vector<unsigned char> bytes;
-    const HRESULT hr = ReadArchiveFile(name, bytes);
+    const bool found = ReadArchiveFile(name, bytes);
     clear();
-    if (hr != S_OK) {
+    if (!found) {
         opened = 0;
         str(std::wstring());
-        return hr;
+        return false;
     }
     opened = 1;
     std::wstring text = Utf16LeBytesToWide(bytes.data(), bytes.size());
     const auto zero = text.find(L'\0');
     if (zero != std::wstring::npos) text.resize(zero);
     str(text);
-    return S_OK;
+    return true;
 }

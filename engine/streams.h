@@ -86,9 +86,9 @@ public:
     CStrStream();
     explicit CStrStream(const char* name);
     /// Reads the archive file `name` (archive only, no name normalisation); the text ends at the
-    /// first zero byte. On failure returns the lookup's error; the stream stays not open and
-    /// empty.
-    HRESULT Open(const char* name);
+    /// first zero byte. False when the archive has no such file; the stream then stays not open
+    /// and empty.
+    bool Open(const char* name);
     int IsOpen() const { return opened; }
     void Close() { opened = 0; }
 
@@ -101,7 +101,8 @@ class CWStrStream : public std::wistringstream {
 public:
     CWStrStream();
     explicit CWStrStream(const char* name);
-    HRESULT Open(const char* name);
+    /// As CStrStream::Open.
+    bool Open(const char* name);
     int IsOpen() const { return opened; }
     void Close() { opened = 0; }
 
@@ -109,5 +110,5 @@ public:
 };
 
 /// Reads a whole archive file into `bytes` (through OpenArchiveStream, no name normalisation).
-/// Returns the lookup's result; `bytes` is empty on failure.
-HRESULT ReadArchiveFile(const char* name, std::vector<unsigned char>& bytes);
+/// False when the archive has no such file; `bytes` is then empty.
+[[nodiscard]] bool ReadArchiveFile(const char* name, std::vector<unsigned char>& bytes);

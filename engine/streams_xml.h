@@ -7,9 +7,9 @@
 // the library header's include guard, so a later #include <irrXML.h> adds nothing. When the
 // library header came first (compilers that accept it), this header adds nothing.
 //
-// Use the reader only with a CStorageStream as its callback (engine/streams.h): irrXML reads
-// past its buffer when a text ends inside a tag, and CStorageStream pads the text so that it
-// cannot.
+// Make readers with CreateXmlReader (engine/xml_reader.h), which owns the reader and reads only a
+// CStorageStream (engine/streams.h): irrXML reads past its buffer when a text ends inside a tag,
+// and CStorageStream pads the text so that it cannot.
 #pragma once
 
 #ifndef __IRR_XML_H_INCLUDED__

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/streams.h"
+#include "platform/graphics_device.h"
 #include "platform/image.h"
-#include "platform/render_device.h"
 
 namespace {
 

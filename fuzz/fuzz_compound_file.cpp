@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (file.OpenMemory(data, size) != S_OK) return 0;
     Walk(file.Root(), 0);
     CArchiveNode node;
-    BuildArchiveTree(file.Root(), &node);
+    // A listing that fails leaves no half-built tree.
+    if (!BuildArchiveTree(file.Root(), &node) && !node.children.empty()) __builtin_trap();
     std::vector<unsigned char> bytes;
     if (CCompoundFile::Serialize(file.Root(), bytes) == S_OK) {
         CCompoundFile again;

@@ -8,9 +8,9 @@
 #include "engine/font.h"
 #include "engine/scene.h"
 #include "engine/sound_manager.h"
-#include "engine/text_codec.h"
 #include "platform/audio.h"
 #include "platform/image.h"
+#include "platform/text_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::wstring wide = Utf16LeBytesToWide(data, size);

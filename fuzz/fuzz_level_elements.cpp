@@ -1,13 +1,13 @@
-// Outside bytes as a level-element file: read through the XML reader (as a loose file), the
-// scenery created in a scene, a few update and draw passes, then the scene cleared. Reading
-// must end; layers taken from the file must stay within the scene's.
+// Outside bytes as a level-element file: read through the XML reader (as a loose file in a
+// scratch folder), the scenery created in a scene, a few update and draw passes, then the scene
+// cleared. Reading must end; layers taken from the file must stay within the scene's.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "engine/frame_input.h"
 #include "engine/scene.h"
+#include "fuzz/scratch_folder.h"
 #include "level/level_elements.h"
 #include "level/level_objects.h"
 #include "particles/particle_manager.h"
@@ -27,14 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         GetParticleManager()->SetScene(s);
         return s;
     }();
-    static const std::string file = "fuzz_level_elements_input.lef";
-    if (FILE* f = std::fopen(file.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    CScratchFolderScope scratch;
+    const std::string file = scratch.WriteInput("input.lef", data, size);
     device->ClearLog();
     std::vector<CWeakHandle<CGameObject>> list;
-    LoadLevelElements(scene, "NativeFileSystem\\" + file, &list);
+    LoadLevelElements(scene, file, &list);
     FrameInput input;
     for (int i = 0; i < 4; ++i) {
         scene->Update(&input, 0);

@@ -1,14 +1,15 @@
-// Outside bytes as a particle file: read through the XML reader (as a loose file, the way the
-// game reads files from the disk), then run and draw the effect for a few frames on the
-// recording device. Reading must end, and the effect must stay within its 500 slots.
+// Outside bytes as a particle file: read through the XML reader (as a loose file in a scratch
+// folder, the way the game reads files from the disk), then run and draw the effect for a few
+// frames on the recording device. Reading must end, and the effect must stay within its 500
+// slots.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "engine/frame_input.h"
 #include "engine/scene.h"
 #include "engine/texture_manager.h"
+#include "fuzz/scratch_folder.h"
 #include "particles/particle_manager.h"
 #include "particles/particle_system.h"
 #include "platform/render_device_recording.h"
@@ -20,14 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return d;
     }();
     static CScene* scene = new CScene(std::string());
-    static const std::string file = "fuzz_particle_file_input.prs";
-    if (FILE* f = std::fopen(file.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    CScratchFolderScope scratch;
+    const std::string file = scratch.WriteInput("input.prs", data, size);
     device->ClearLog();
     auto* system = new CParticleSystem(scene);
-    system->LoadFile(400, 300, "NativeFileSystem\\" + file);
+    system->LoadFile(400, 300, file);
     FrameInput input;
     for (int i = 0; i < 8; ++i) {
         system->Update(&input);
@@ -35,11 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         input.time += 0.05f;
     }
     if (system->liveCount < 0 || system->liveCount > kMaxParticles) __builtin_trap();
-    ParticleSystemDesc desc = system->GetDesc();
-    ParticleSystemDesc clone = desc.Clone();
-    desc.DeleteContents();
+    const ParticleSystemDesc desc = system->GetDesc();
     auto* copy = new CParticleSystem(scene);
-    copy->InitFromDesc(10, 10, clone);
+    copy->InitFromDesc(10, 10, desc.Clone());
     copy->Update(&input);
     delete copy;
     delete system;

@@ -5,9 +5,9 @@
 
 #include "engine/object_type.h"
 #include "engine/scene.h"
+#include "level/particle_effect.h"
 #include "level/shape_converter.h"
-#include "particles/particle_system.h"
-#include "platform/render_device.h"
+#include "platform/graphics_device.h"
 
 int CFish::Init(const FishSchoolDesc& d) {
     std::vector<std::vector<PathSegment>> lines;
@@ -46,7 +46,7 @@ int CFish::InitWithLines(const FishSchoolDesc& d, std::vector<std::vector<PathSe
         f.position = Vec2{};
         if (desc.particleFile != kNoFishTrail && scene) {
             auto* trail =
-                dynamic_cast<CParticleSystem*>(scene->CreateObject(layer, TypeParticleSystem, 0));
+                dynamic_cast<CParticleEffect*>(scene->CreateObject(layer, TypeParticleSystem, 0));
             if (trail) {
                 trail->LoadFile(0.0f, 0.0f, desc.particleFile);
                 trail->Start(1);
@@ -93,7 +93,7 @@ ObjectMessage* CFish::Update(FrameInput* in) {
         // A sheet shorter than one frame shows frame 0.
         f.frame = frames > 0 ? static_cast<int>(age * 30.0f) % frames : 0;
         f.position = f.path->PointAt(f.distance);
-        if (CParticleSystem* t = f.trail.Get()) t->SetOrigin(f.position.x, f.position.y);
+        if (CParticleEffect* t = f.trail.Get()) t->SetOrigin(f.position.x, f.position.y);
         if (f.distance > f.path->TotalLength()) NewRun(&f);
     }
     return m;

@@ -12,7 +12,7 @@
 #include "engine/weak_handle.h"
 #include "level/bezier_path.h"
 
-class CParticleSystem;
+class CParticleEffect;
 
 /// A school as a level-element file describes it.
 struct FishSchoolDesc {
@@ -39,7 +39,7 @@ struct FishState {
     float scale = 0.0f;     ///< percent
     float distance = 0.0f;  ///< along the path
     CBezierPath* path = nullptr;
-    CWeakHandle<CParticleSystem> trail;  ///< the trail may end itself: held weakly
+    CWeakHandle<CParticleEffect> trail;  ///< the trail may end itself: held weakly
     int segment = 0;                     ///< highest segment whose pause has been taken
     float pause = 0.0f;                  ///< object seconds still to wait
     int type = 0;

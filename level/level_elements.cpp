@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/base_mode.h"
 #include "engine/object_type.h"
 #include "engine/scene.h"
 #include "engine/streams.h"
+#include "engine/xml_reader.h"
 #include "level/fish.h"
+#include "level/particle_effect.h"
 #include "level/scenery.h"
-#include "particles/particle_system.h"
-#include "particles/particle_xml.h"
 
 namespace {
 
@@ -51,7 +50,7 @@ struct Loader {
                 if (XmlNameIs(reader, "coord")) coord = ReadXmlPoint(reader);
             });
             if (!ok) return;
-            auto* ps = Make<CParticleSystem>(layer, TypeParticleSystem);
+            auto* ps = Make<CParticleEffect>(layer, TypeParticleSystem);
             if (!ps) return;
             ps->LoadFile(coord.x, coord.y, "Levels\\" + fileName);
             // Starts ten times fast and eases back to normal speed.
@@ -169,8 +168,9 @@ int LoadLevelElements(CScene* scene, const std::string& fileName,
     if (!scene) return 0;
     CStorageStream stream(fileName.c_str());
     if (!stream.IsOpen()) return 0;
-    XmlReader* reader = irr::io::createIrrXMLReader(&stream);
-    if (!reader) return 0;
+    const std::unique_ptr<XmlReader> owned = CreateXmlReader(stream);
+    if (!owned) return 0;
+    XmlReader* reader = owned.get();
     Loader loader{scene, sceneryList, reader};
     while (reader->read()) {
         if (reader->getNodeType() != irr::io::EXN_ELEMENT) continue;
@@ -183,10 +183,5 @@ int LoadLevelElements(CScene* scene, const std::string& fileName,
         else if (XmlNameIs(reader, "Flash"))
             loader.Flash();
     }
-    delete reader;
     return loader.created;
-}
-
-void CBaseMode::LoadLevelElements(const std::string& fileName) {
-    ::LoadLevelElements(scene, fileName, &sceneryList);
 }

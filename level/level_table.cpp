@@ -114,6 +114,10 @@ CLevelTable& GetLevelTable() {
     return *table;
 }
 
+void ApplyStartLevel(CPlayerProfile& profile, const CLevelTable& table) {
+    if (!(table.startLevel == LevelKey{1, 1, 0})) profile.currentLevel = table.resolvedStartLevel;
+}
+
 LevelRecord& GetCurrentLevel() {
     CLevelTable& table = GetLevelTable();
     return table.Record(GetPlayerProfile().currentLevel);

@@ -12,8 +12,10 @@
 #include "engine/keyword_reader.h"
 #include "level/bezier_path.h"
 #include "level/difficulty_params.h"
-#include "level/level_key.h"
 #include "level/level_names.h"
+#include "player/level_key.h"
+
+class CPlayerProfile;
 
 /// Number of scenes: 1..24 "Fon_01".."Fon_24", 25..36 "Fon_Snake_01".."Fon_Snake_12".
 constexpr int kSceneCount = 36;
@@ -93,6 +95,10 @@ public:
 /// The SHAPEOBJECT records of a shape file whose names (the first value of the block's first
 /// record) do not contain "Mask", whole and in file order; every other record is skipped.
 std::vector<KeywordNode> ReadLevelShapes(CKeywordReader& reader);
+
+/// Moves the profile's currentLevel to the table's resolved start level when the table's
+/// start level is not world 1, level 1 (the START_LEVEL rule of the gameplay file).
+void ApplyStartLevel(CPlayerProfile& profile, const CLevelTable& table);
 
 /// The table, built on the first call.
 CLevelTable& GetLevelTable();

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/texture_manager.h"
-#include "platform/render_device.h"
+#include "platform/graphics_device.h"
 
 namespace {
 

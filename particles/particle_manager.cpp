@@ -6,15 +6,6 @@
 #include "engine/object_type.h"
 #include "engine/scene.h"
 
-CParticleManager::~CParticleManager() {
-    ClearCache();
-}
-
-void CParticleManager::ClearCache() {
-    for (auto& entry : cache) entry.second.DeleteContents();
-    cache.clear();
-}
-
 CParticleSystem* CParticleManager::CreateParticleSystem(const std::string& fileName, int layer,
                                                         float x, float y) {
     if (!scene) scene = GetApplication()->scene;

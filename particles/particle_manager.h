@@ -17,8 +17,8 @@ public:
     CParticleManager() = default;
     CParticleManager(const CParticleManager&) = delete;
     CParticleManager& operator=(const CParticleManager&) = delete;
-    /// The cached emitters and affectors live as long as the manager.
-    ~CParticleManager();
+    /// The cache owns its emitters and affectors; they live as long as the manager.
+    ~CParticleManager() = default;
 
     /// A new system of the file at (x, y) in the layer of the manager's scene, neither started
     /// nor stopped (it emits at once and dies when finished). The first request of a name
@@ -37,7 +37,7 @@ public:
     /// The scene new systems join (the application's scene).
     void SetScene(CScene* s) { scene = s; }
     /// Forgets the cache (deleting its emitters and affectors), for tests.
-    void ClearCache();
+    void ClearCache() { cache.clear(); }
 
     /// Cache keyed by the file name exactly as asked for.
     std::map<std::string, ParticleSystemDesc> cache;

@@ -6,9 +6,10 @@
 
 #include "engine/streams.h"
 #include "engine/texture_manager.h"
+#include "engine/xml_reader.h"
 #include "particles/particle_manager.h"
 #include "particles/particle_xml.h"
-#include "platform/render_device.h"
+#include "platform/graphics_device.h"
 
 namespace {
 
@@ -29,23 +30,16 @@ uint32_t ParticleColorWord(const ColorRGBA& c) {
 
 ParticleSystemDesc ParticleSystemDesc::Clone() const {
     ParticleSystemDesc d;
-    for (CBaseEmiter* e : emitters) d.emitters.push_back(e->Clone().release());
-    for (CBaseAffector* a : affectors) d.affectors.push_back(a->Clone().release());
+    for (const auto& e : emitters) d.emitters.push_back(e->Clone());
+    for (const auto& a : affectors) d.affectors.push_back(a->Clone());
     d.texture = texture;
     d.blendMode = blendMode;
     return d;
 }
 
-void ParticleSystemDesc::DeleteContents() {
-    for (CBaseEmiter* e : emitters) delete e;
-    for (CBaseAffector* a : affectors) delete a;
-    emitters.clear();
-    affectors.clear();
-}
-
 // ---------------------------------------------------------------------------------------------
 
-CParticleSystem::CParticleSystem(CScene* owner) : CDrawedObject(owner) {
+CParticleSystem::CParticleSystem(CScene* owner) : CParticleEffect(owner) {
     GetParticleManager()->Register(this);
 }
 
@@ -132,7 +126,7 @@ void CParticleSystem::WriteQuad(VertexColorTex* v, const Particle& p) const {
     const float a = p.scale * p.width / 2.0f;
     const float b = p.scale * p.height / 2.0f;
     const Vec2 corner[4] = {{-a, -b}, {a, -b}, {a, b}, {-a, b}};
-    const uint32_t colour = ParticleColorWord(p.colour);
+    const uint32_t color = ParticleColorWord(p.colour);
     float W = 0.0f, H = 0.0f;
     if (particleTexture) {
         W = static_cast<float>(particleTexture->imageWidth);
@@ -151,8 +145,7 @@ void CParticleSystem::WriteQuad(VertexColorTex* v, const Particle& p) const {
     const float sn = std::sin(p.angle);
     for (int i = 0; i < 4; ++i) {
         const Vec2 r{corner[i].x * cs + corner[i].y * sn, corner[i].y * cs - corner[i].x * sn};
-        v[i] =
-            VertexColorTex{r.x + p.position.x, r.y - p.position.y, -100.0f, colour, us[i], vs[i]};
+        v[i] = VertexColorTex{r.x + p.position.x, r.y - p.position.y, -100.0f, color, us[i], vs[i]};
     }
 }
 
@@ -263,7 +256,7 @@ int CParticleSystem::Draw() {
     d->SetTransform(TransformKind::Texture0, MatrixScaling(sx, sy, 1.0f));
     d->SetTexture(0, particleTexture ? particleTexture->texture : nullptr);
     d->SetTexture(1, nullptr);
-    ModulateTextureByVertexColour(d);
+    ModulateTextureByVertexColor(d);
     d->SetVertexFormat(kVertexColorTexFormat);
     d->DrawIndexedBufferTriangles(vertexBuffer, indexBuffer, 4 * n, 0, 2 * n);
     return 1;
@@ -427,12 +420,8 @@ int CParticleSystem::LoadFile(float px, float py, const std::string& fileName) {
     std::string pictureName;
     {
         CStorageStream stream(fileName.c_str());
-        if (stream.IsOpen()) {
-            if (XmlReader* reader = irr::io::createIrrXMLReader(&stream)) {
-                ReadParticleDocument(this, reader, &pictureName);
-                delete reader;
-            }
-        }
+        if (const std::unique_ptr<XmlReader> reader = CreateXmlReader(stream))
+            ReadParticleDocument(this, reader.get(), &pictureName);
     }
     if (!pictureName.empty())
         particleTexture = GetTextureManager()->GetTexture("Graphics\\" + pictureName, 0, 1);
@@ -443,23 +432,23 @@ int CParticleSystem::LoadFile(float px, float py, const std::string& fileName) {
 
 ParticleSystemDesc CParticleSystem::GetDesc() const {
     ParticleSystemDesc d;
-    for (const auto& e : emitters) d.emitters.push_back(e->Clone().release());
-    for (const auto& a : affectors) d.affectors.push_back(a->Clone().release());
+    for (const auto& e : emitters) d.emitters.push_back(e->Clone());
+    for (const auto& a : affectors) d.affectors.push_back(a->Clone());
     d.texture = particleTexture;
     d.blendMode = blendMode;
     d.name = name;
     return d;
 }
 
-int CParticleSystem::InitFromDesc(float px, float py, const ParticleSystemDesc& desc) {
+int CParticleSystem::InitFromDesc(float px, float py, ParticleSystemDesc desc) {
     SetPosition(0.0f, 0.0f);
     origin = Vec2{px, py};
     Create("", 1.0f, 1.0f, 0);
     particleTexture = desc.texture;
     blendMode = desc.blendMode;
-    name = desc.name;
-    for (CBaseEmiter* e : desc.emitters) emitters.emplace_back(e);
-    for (CBaseAffector* a : desc.affectors) affectors.emplace_back(a);
+    name = std::move(desc.name);
+    for (auto& e : desc.emitters) emitters.push_back(std::move(e));
+    for (auto& a : desc.affectors) affectors.push_back(std::move(a));
     PlaceEmitters();
     CreateBuffers();
     noLiveParticle = 0;

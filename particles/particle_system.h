@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/drawed_object.h"
-#include "engine/streams_xml.h"
+#include "engine/xml_reader.h"
+#include "level/particle_effect.h"
 #include "particles/affectors.h"
 #include "particles/emiters.h"
 #include "particles/particle.h"
@@ -31,36 +31,27 @@ constexpr uint32_t kParticleIndexBytes = 6 * kMaxParticles * 2 * 2;  // 12000 (3
 /// Blend modes of a particle file's render attribute.
 enum ParticleBlend : int { ParticleBlendNormal = 1, ParticleBlendAdd = 2 };
 
-/// What the particle manager keeps of a loaded file. Copying copies the pointers, texture and
-/// blend mode (not the name, and not the emitters and affectors themselves); destroying a
-/// description does not delete them. Clone makes new ones.
+/// What the particle manager keeps of a loaded file: the emitters and affectors it owns, the
+/// texture, the name and the blend mode. A description is moved, never copied; Clone makes new
+/// emitters and affectors.
 struct ParticleSystemDesc {
-    std::vector<CBaseEmiter*> emitters;
-    std::vector<CBaseAffector*> affectors;
+    std::vector<std::unique_ptr<CBaseEmiter>> emitters;
+    std::vector<std::unique_ptr<CBaseAffector>> affectors;
     TextureRecord* texture = nullptr;
     std::string name;
     int blendMode = ParticleBlendNormal;
 
     ParticleSystemDesc() = default;
-    ParticleSystemDesc(const ParticleSystemDesc& o)
-        : emitters(o.emitters),
-          affectors(o.affectors),
-          texture(o.texture),
-          blendMode(o.blendMode) {}
-    ParticleSystemDesc& operator=(const ParticleSystemDesc& o) {
-        emitters = o.emitters;
-        affectors = o.affectors;
-        texture = o.texture;
-        blendMode = o.blendMode;
-        return *this;
-    }
+    ParticleSystemDesc(ParticleSystemDesc&&) = default;
+    ParticleSystemDesc& operator=(ParticleSystemDesc&&) = default;
+    ParticleSystemDesc(const ParticleSystemDesc&) = delete;
+    ParticleSystemDesc& operator=(const ParticleSystemDesc&) = delete;
+
     /// New emitters and affectors (their Clone), the same texture and blend mode, no name.
-    ParticleSystemDesc Clone() const;
-    /// Deletes the emitters and affectors and empties the lists (for an owner that is done).
-    void DeleteContents();
+    [[nodiscard]] ParticleSystemDesc Clone() const;
 };
 
-class CParticleSystem : public CDrawedObject {
+class CParticleSystem : public CParticleEffect {
 public:
     /// Empty lists, cleared particles, emitting, dies when finished; registers with the
     /// particle manager.
@@ -76,11 +67,11 @@ public:
     int Draw() override;
 
     /// Where new particles start; live particles do not move.
-    void SetOrigin(float x, float y);
+    void SetOrigin(float x, float y) override;
     /// Every emitter's position := origin.
     void PlaceEmitters();
     /// Stores the flag and restarts every emitter's cycles; emitting := 1.
-    void Start(int dieWhenFinished);
+    void Start(int dieWhenFinished) override;
     void StopEmitting() { emitting = 0; }
     /// Every emitter counts as finished from now on.
     void FinishEmitters() { finishEmitters = 1; }
@@ -93,16 +84,16 @@ public:
 
     /// Sets the system up from a particle file at origin (x, y). Returns 1 (a file that cannot
     /// be read gives a system without emitters, which finishes at once).
-    int LoadFile(float x, float y, const std::string& fileName);
+    int LoadFile(float x, float y, const std::string& fileName) override;
     /// Clones of the emitters and affectors, the texture, blend mode and name.
     ParticleSystemDesc GetDesc() const;
     /// Sets the system up from a description and takes over its emitters and affectors.
-    int InitFromDesc(float x, float y, const ParticleSystemDesc& desc);
+    int InitFromDesc(float x, float y, ParticleSystemDesc desc);
 
     /// The reading steps, the reader standing on the Emiters, Affectors or PEP element.
-    void ReadEmitters(irr::io::IrrXMLReader* reader);
-    void ReadAffectors(irr::io::IrrXMLReader* reader);
-    static void ReadParticleParams(irr::io::IrrXMLReader* reader, ParticleParams* params);
+    void ReadEmitters(XmlReader* reader);
+    void ReadAffectors(XmlReader* reader);
+    static void ReadParticleParams(XmlReader* reader, ParticleParams* params);
 
     int emitting = 1;
     int finishEmitters = 0;

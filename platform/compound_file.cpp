@@ -12,7 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/text_codec.h"
+#include "platform/atomic_file.h"
+#include "platform/text_codec.h"
 
 // libgsf does the format's reading and writing; the tree, the name rules and the commit are
 // ours. Kept away from libgsf on purpose: its lookup by name (case-sensitive), its structured
@@ -267,8 +268,11 @@ HRESULT SerializeNode(const Node& root, std::vector<unsigned char>& bytes) {
     return ok ? S_OK : E_FAIL;
 }
 
+// The storage error of an errno value; 0 is success.
 HRESULT ErrnoToHresult(int error) {
     switch (error) {
+        case 0:
+            return S_OK;
         case ENOENT:
             return STG_E_FILENOTFOUND;
         case ENOTDIR:
@@ -290,63 +294,9 @@ HRESULT ErrnoToHresult(int error) {
     }
 }
 
-std::string FolderOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-void SyncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-// Writes `bytes` into a new temporary file beside `path` and flushes it. Returns its name in
-// `tempPath`; on failure nothing is left behind.
-HRESULT WriteTempFile(const std::string& path, const std::vector<unsigned char>& bytes, mode_t mode,
-                      std::string& tempPath) {
-    std::string pattern = path + ".new-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return ErrnoToHresult(errno);
-    tempPath.assign(name.data());
-    HRESULT hr = S_OK;
-    std::size_t done = 0;
-    while (hr == S_OK && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            hr = ErrnoToHresult(errno);
-        } else if (n == 0) {
-            hr = STG_E_MEDIUMFULL;
-        } else {
-            done += static_cast<std::size_t>(n);
-        }
-    }
-    if (hr == S_OK && ::fchmod(fd, mode) != 0) hr = ErrnoToHresult(errno);
-    if (hr == S_OK && ::fsync(fd) != 0) hr = ErrnoToHresult(errno);
-    if (::close(fd) != 0 && hr == S_OK) hr = ErrnoToHresult(errno);
-    if (hr != S_OK) {
-        ::unlink(tempPath.c_str());
-        tempPath.clear();
-    }
-    return hr;
-}
-
 bool RunHook(CompoundCommitStep step) {
     auto& hook = CommitHook();
     return !hook || hook(step);
-}
-
-mode_t DefaultFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
 }
 
 }  // namespace
@@ -450,23 +400,6 @@ HRESULT CCompoundStream::Write(const void* buffer, std::size_t size, std::size_t
     return S_OK;
 }
 
-HRESULT CCompoundStream::SetSize(std::uint64_t size) {
-    if (!node_) return STG_E_INVALIDHANDLE;
-    if (!writable_ || !data_) return STG_E_ACCESSDENIED;
-    if (size > static_cast<std::uint64_t>(SIZE_MAX / 2)) return STG_E_MEDIUMFULL;
-    try {
-        data_->resize(static_cast<std::size_t>(size), 0);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
-    if (file_) file_->dirty = true;
-    return S_OK;
-}
-
-HRESULT CCompoundStream::Commit() {
-    return node_ ? S_OK : STG_E_INVALIDHANDLE;
-}
-
 void CCompoundStream::Release() {
     node_.reset();
     file_.reset();
@@ -500,10 +433,6 @@ CCompoundStorage& CCompoundStorage::operator=(CCompoundStorage&&) noexcept = def
 
 bool CCompoundStorage::IsOpen() const {
     return node_ != nullptr;
-}
-
-bool CCompoundStorage::IsWritable() const {
-    return node_ && writable_;
 }
 
 std::vector<CompoundElement> CCompoundStorage::Enumerate(std::size_t maxCount) const {
@@ -629,21 +558,14 @@ HRESULT CCompoundStorage::Commit() {
         std::vector<unsigned char> bytes;
         hr = SerializeNode(*file_->root, bytes);
         if (hr == S_OK) {
-            struct stat st;
-            const mode_t mode =
-                ::stat(file_->path.c_str(), &st) == 0 ? (st.st_mode & 07777) : DefaultFileMode();
             std::string temp;
-            hr = WriteTempFile(file_->path, bytes, mode, temp);
+            hr = ErrnoToHresult(WriteFileBeside(file_->path, bytes, &temp));
             if (hr == S_OK && !RunHook(CompoundCommitStep::TempWritten)) {
                 ::unlink(temp.c_str());
                 hr = STG_E_WRITEFAULT;
             }
-            if (hr == S_OK && ::rename(temp.c_str(), file_->path.c_str()) != 0) {
-                hr = ErrnoToHresult(errno);
-                ::unlink(temp.c_str());
-            }
+            if (hr == S_OK) hr = ErrnoToHresult(ReplaceWithFile(temp, file_->path));
             if (hr == S_OK) {
-                SyncFolder(FolderOf(file_->path));
                 file_->dirty = false;
                 RunHook(CompoundCommitStep::Renamed);
             }
@@ -661,23 +583,6 @@ void CCompoundStorage::Release() {
 HRESULT CCompoundStorage::OpenStream(const std::wstring& name, CompoundMode mode,
                                      CCompoundStream& out) const {
     return OpenStream(WideToUtf16(name), mode, out);
-}
-
-HRESULT CCompoundStorage::CreateStream(const std::wstring& name, CCompoundStream& out) {
-    return CreateStream(WideToUtf16(name), out);
-}
-
-HRESULT CCompoundStorage::OpenStorage(const std::wstring& name, CompoundMode mode,
-                                      CCompoundStorage& out) const {
-    return OpenStorage(WideToUtf16(name), mode, out);
-}
-
-HRESULT CCompoundStorage::CreateStorage(const std::wstring& name, CCompoundStorage& out) {
-    return CreateStorage(WideToUtf16(name), out);
-}
-
-HRESULT CCompoundStorage::DestroyElement(const std::wstring& name) {
-    return DestroyElement(WideToUtf16(name));
 }
 
 // ---- CCompoundFile ------------------------------------------------------------------------
@@ -756,40 +661,16 @@ HRESULT CCompoundFile::Create(const std::string& path) {
     HRESULT hr = SerializeNode(*state->root, bytes);
     if (hr != S_OK) return hr;
     std::string temp;
-    hr = WriteTempFile(path, bytes, DefaultFileMode(), temp);
+    hr = ErrnoToHresult(WriteFileBeside(path, bytes, &temp));
     if (hr != S_OK) return hr;
-    if (::link(temp.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        if (error == EEXIST) {
-            hr = STG_E_FILEALREADYEXISTS;
-        } else {
-            // File systems without hard links: create exclusively, then replace the empty
-            // placeholder with the complete file.
-            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-            if (fd < 0) {
-                hr = ErrnoToHresult(errno);
-            } else {
-                ::close(fd);
-                if (::rename(temp.c_str(), path.c_str()) != 0) {
-                    hr = ErrnoToHresult(errno);
-                    ::unlink(path.c_str());
-                }
-            }
-        }
-    }
-    ::unlink(temp.c_str());
+    hr = ErrnoToHresult(PlaceFileIfAbsent(temp, path));
     if (hr != S_OK) return hr;
-    SyncFolder(folder);
     file_ = std::move(state);
     return S_OK;
 }
 
 bool CCompoundFile::IsOpen() const {
     return file_ != nullptr;
-}
-
-bool CCompoundFile::IsWritable() const {
-    return file_ && file_->writable;
 }
 
 CCompoundStorage CCompoundFile::Root() const {

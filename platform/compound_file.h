@@ -114,10 +114,6 @@ public:
     /// Writes `size` bytes at the current position, growing the stream when needed and never
     /// shortening it. Returns S_OK, STG_E_ACCESSDENIED (read-only) or STG_E_INVALIDHANDLE.
     HRESULT Write(const void* buffer, std::size_t size, std::size_t* written = nullptr);
-    /// Sets the length (grows with zero bytes or cuts). Only for writable streams.
-    HRESULT SetSize(std::uint64_t size);
-    /// Changes go to the file's tree at once; kept for callers that commit every stream.
-    HRESULT Commit();
     /// Lets the handle go (the destructor does the same).
     void Release();
 
@@ -152,7 +148,6 @@ public:
     CCompoundStorage& operator=(CCompoundStorage&&) noexcept;
 
     bool IsOpen() const;
-    bool IsWritable() const;
 
     /// Up to `maxCount` elements, in the format's order (shorter names first, then by the
     /// upper-cased units), which is the order Windows enumerates them in.
@@ -179,12 +174,8 @@ public:
     /// Lets the handle go (the destructor does the same).
     void Release();
 
-    // Conveniences for names kept as wide strings (one wchar_t per unit).
+    /// OpenStream for a name kept as a wide string (one wchar_t per unit).
     HRESULT OpenStream(const std::wstring& name, CompoundMode mode, CCompoundStream& out) const;
-    HRESULT CreateStream(const std::wstring& name, CCompoundStream& out);
-    HRESULT OpenStorage(const std::wstring& name, CompoundMode mode, CCompoundStorage& out) const;
-    HRESULT CreateStorage(const std::wstring& name, CCompoundStorage& out);
-    HRESULT DestroyElement(const std::wstring& name);
 
 private:
     friend class CCompoundFile;
@@ -228,7 +219,6 @@ public:
     HRESULT Create(const std::string& path);
 
     bool IsOpen() const;
-    bool IsWritable() const;
     /// The root storage; a closed handle when no file is open.
     CCompoundStorage Root() const;
 

@@ -89,12 +89,12 @@ bool DecodeGif(const unsigned char* d, std::size_t n, DecodedImage* out) {
     if (!d || !out || n < 13 || !IsGifData(d, n)) return false;
     std::size_t i = 13;
     const unsigned char* palette = nullptr;
-    std::size_t colours = 0;
+    std::size_t colors = 0;
     if (d[10] & 0x80) {
-        colours = std::size_t{2} << (d[10] & 7);
-        if (i + 3 * colours > n) return false;
+        colors = std::size_t{2} << (d[10] & 7);
+        if (i + 3 * colors > n) return false;
         palette = d + i;
-        i += 3 * colours;
+        i += 3 * colors;
     }
     int transparent = -1;
     for (;;) {
@@ -114,10 +114,10 @@ bool DecodeGif(const unsigned char* d, std::size_t n, DecodedImage* out) {
     i += 9;
     if (w == 0 || h == 0 || w > kMaxImageSide || h > kMaxImageSide) return false;
     if (flags & 0x80) {
-        colours = std::size_t{2} << (flags & 7);
-        if (i + 3 * colours > n) return false;
+        colors = std::size_t{2} << (flags & 7);
+        if (i + 3 * colors > n) return false;
         palette = d + i;
-        i += 3 * colours;
+        i += 3 * colors;
     }
     if (!palette || i >= n) return false;
     const int minCodeSize = d[i++];
@@ -153,7 +153,7 @@ bool DecodeGif(const unsigned char* d, std::size_t n, DecodedImage* out) {
         uint8_t* dst = out->rgba.data() + static_cast<std::size_t>(rowOrder[r]) * w * 4;
         for (uint32_t x = 0; x < w; ++x, dst += 4) {
             const uint8_t index = src[x];
-            if (index < colours) std::memcpy(dst, palette + 3 * index, 3);
+            if (index < colors) std::memcpy(dst, palette + 3 * index, 3);
             dst[3] = index == transparent ? 0 : 255;
         }
     }

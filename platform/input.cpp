@@ -146,10 +146,6 @@ void CInput::SetKey(uint8_t code, bool down) {
     keys_[code] = down ? 0x80 : 0x00;
 }
 
-void CInput::ReleaseAllKeys() {
-    keys_.fill(0);
-}
-
 void CInput::SetKeyboardActive(bool active) {
     keyboardActive_ = active;
 }

@@ -9,7 +9,13 @@
 #include <deque>
 
 #include "platform/input_keys.h"
-#include "platform/render_device.h"
+
+/// One buffered mouse event as the device delivers it.
+struct MouseEvent {
+    enum Kind : int { AxisX, AxisY, Button0, Button1 };
+    int kind = AxisX;
+    int data = 0;  ///< axis: motion in pixels; button: 0x80 when pressed, 0 when released
+};
 
 /// The game's key code of an SDL scan code; KeyNone for keys the game does not know.
 uint8_t KeyCodeFromScancode(int sdlScancode);
@@ -23,8 +29,6 @@ public:
     void OnScancode(int sdlScancode, bool down);
     /// A key event in the game's key codes.
     void SetKey(uint8_t code, bool down);
-    /// Every key up.
-    void ReleaseAllKeys();
     /// The keyboard reads only while active (a window without the focus reads nothing).
     void SetKeyboardActive(bool active);
     bool IsKeyboardActive() const { return keyboardActive_; }

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "platform/render_device.h"
+#include "platform/graphics_device.h"
 
 class CWindow;
 

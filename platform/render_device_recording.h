@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render_device.h"
+#include "platform/graphics_device.h"
 
 struct RecordedCall {
     enum Kind : int {

@@ -118,6 +118,15 @@ bool IsFileReadable(const std::string& path) {
     return ok;
 }
 
+bool PathExists(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+}
+
+void RemoveFile(const std::string& path) {
+    unlink(path.c_str());
+}
+
 namespace {
 
 // Starts xdg-open with one argument, detached; true when the program was started.

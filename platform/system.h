@@ -29,6 +29,12 @@ void ShowMessageBox(const std::string& text, const std::string& caption);
 /// True when path names a file that can be opened for reading.
 bool IsFileReadable(const std::string& path);
 
+/// True when something (a file, a folder, a link to something) is at path.
+bool PathExists(const std::string& path);
+
+/// Removes the file at path; nothing happens when there is none.
+void RemoveFile(const std::string& path);
+
 /// Opens path with the desktop's opener (xdg-open, started with an argument vector, never
 /// through a shell, detached from the game). True when the opener was started.
 bool ShellOpen(const std::string& path);

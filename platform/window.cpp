@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/graphics_device.h"
 #include "platform/input.h"
-#include "platform/render_device.h"
 
 namespace {
 
@@ -125,10 +125,6 @@ bool CWindow::RecreateOnFallbackDriver() {
 void CWindow::SetTitle(const std::string& title) {
     title_ = title;
     if (window_) SDL_SetWindowTitle(Sdl(window_), title.c_str());
-}
-
-std::string CWindow::Title() const {
-    return title_;
 }
 
 void CWindow::PumpEvents(CInput* input) {

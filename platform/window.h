@@ -49,7 +49,6 @@ public:
     /// Makes the window on the next video driver that can (tried after a failed GL context).
     bool RecreateOnFallbackDriver();
     void SetTitle(const std::string& title);
-    std::string Title() const;
 
     /// Reads every waiting SDL event: keys and mouse events to input (may be null), window
     /// messages into the queue. Consecutive mouse moves are merged (only the newest position

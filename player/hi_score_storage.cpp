@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/text_codec.h"
 #include "platform/compound_file.h"
+#include "platform/text_codec.h"
 #include "player/player_profile.h"
 #include "player/profile_manager.h"
 

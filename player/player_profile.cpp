@@ -1,7 +1,7 @@
 #include "player/player_profile.h"
 
 #include "engine/frame_input.h"
-#include "level/level_table.h"
+#include "player/level_services.h"
 
 CPlayerProfile::CPlayerProfile() {
     progressCounter.speed = 0.5f;
@@ -74,8 +74,8 @@ void CPlayerProfile::ResetLevelProgress() {
 }
 
 void CPlayerProfile::AddProgress(int colour, float amount) {
-    const DifficultyParams& params = GetCurrentLevel().GetDifficultyParams();
-    if (flaskValue < params.INC_KOLBA) {
+    const FlaskParams params = CurrentFlaskParams();
+    if (flaskValue < params.incKolba) {
         // progressList always holds at least its initial entry, but a copy may have been emptied.
         if (!progressList.empty() &&
             (progressList.back().colour == colour || (lastWasPartial != 0 && amount < 1.0f))) {
@@ -84,7 +84,7 @@ void CPlayerProfile::AddProgress(int colour, float amount) {
             progressList.push_back(ProgressEntry{1, amount});
         }
     }
-    const float share = amount * params.SCORE_LEVEL;
+    const float share = amount * params.scoreLevel;
     progressCounter.target += share;
     progressCounter.Start();
     flaskValue += share;

@@ -10,12 +10,11 @@
 
 #include "engine/smooth_value.h"
 #include "player/ball_kind.h"
-#include "level/level_key.h"
+#include "player/level_key.h"
 #include "player/saved_ball.h"
 
 struct FrameInput;
 class CCompoundStream;
-class CLevelTable;
 
 /// One segment of the progress flask: colour picks the row of the flask picture (row
 /// colour - 1), amount is the sum of the raw amounts given to AddProgress for the segment.
@@ -138,8 +137,9 @@ public:
     /// position (offset 0 of a stream just opened); the stream is never shortened.
     void Write(CCompoundStream& stream) const;
     /// Reads the stored fields from the stream's current position (fields the stream lacks keep
-    /// their values), then moves currentLevel to the level table's start level when that is not
-    /// world 1, level 1 (building the table on first use).
+    /// their values), then runs the level services' profileRead (player/level_services.h): in
+    /// the game, currentLevel moves to the level table's start level when that is not world 1,
+    /// level 1 (building the table on first use).
     void Read(CCompoundStream& stream);
 
     /// Saves this profile's high-score record into "data.hi" (player/hi_score_storage.cpp).

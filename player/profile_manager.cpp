@@ -1,15 +1,11 @@
 #include "player/profile_manager.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <vector>
 
-#include "engine/text_codec.h"
+#include "platform/atomic_file.h"
 #include "platform/compound_file.h"
 #include "platform/system.h"
+#include "platform/text_codec.h"
 #include "player/profile_stream.h"
 
 namespace {
@@ -45,28 +41,6 @@ std::u16string ReadCurrentPlayer(const CCompoundFile& file, CPlayerProfile& reco
         FatalStorageError("Can't open stream");
     record.Read(stream);
     return name;
-}
-
-void SyncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-// Puts the finished file `from` in place at `to` unless something is there already. A hard
-// link fails when the target exists; where the file system has no links, a rename after a
-// check for the target does the same for a single process.
-bool PlaceNewFile(const std::string& from, const std::string& to) {
-    bool placed = false;
-    if (::link(from.c_str(), to.c_str()) == 0) {
-        placed = true;
-    } else if (errno != EEXIST && ::access(to.c_str(), F_OK) != 0) {
-        placed = ::rename(from.c_str(), to.c_str()) == 0;
-    }
-    ::unlink(from.c_str());
-    return placed;
 }
 
 }  // namespace
@@ -137,15 +111,15 @@ bool CProfileManager::CreateProfileStorage(const std::wstring& name) {
     // later start would end in "Can't open stream": refuse it before anything is written.
     if (!IsAcceptedPlayerName(name)) return false;
     // Both folders are made only now, when the first player is named.
-    const std::string folder = GetUserDataFolder(true);
+    GetUserDataFolder(true);
     const std::string path = ProfileStoragePath();
     if (path.empty()) FatalStorageError("Can't create storage");
-    if (::access(path.c_str(), F_OK) == 0) FatalStorageError("Can't create storage");
+    if (PathExists(path)) FatalStorageError("Can't create storage");
 
     // The file is built beside its place and put there only once complete, so a crash while it
     // is made leaves no profile storage rather than one without "COMMON.USR".
     const std::string building = path + ".new";
-    ::unlink(building.c_str());
+    RemoveFile(building);
     CCompoundFile file;
     if (!Succeeded(file.Create(building))) FatalStorageError("Can't create storage");
     CCompoundStorage root = file.Root();
@@ -164,11 +138,10 @@ bool CProfileManager::CreateProfileStorage(const std::wstring& name) {
     }
     const bool committed = Succeeded(file.Commit());
     file.Revert();
-    if (!committed || !PlaceNewFile(building, path)) {
-        ::unlink(building.c_str());
+    if (!committed || PlaceFileIfAbsent(building, path) != 0) {
+        RemoveFile(building);
         FatalStorageError("Can't create storage");
     }
-    SyncFolder(folder);
     playerName = name;
     profile.name = name;
     return true;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "level/level_table.h"
 #include "platform/compound_file.h"
+#include "player/level_services.h"
 #include "player/player_profile.h"
 
 namespace {
@@ -189,10 +189,6 @@ void DecodeProfileRecord(CPlayerProfile& p, const std::uint8_t* data, std::size_
     p.currentLevel.kind = Clamp(p.currentLevel.kind, 0, 3);
 }
 
-void ApplyStartLevel(CPlayerProfile& profile, const CLevelTable& table) {
-    if (!(table.startLevel == LevelKey{1, 1, 0})) profile.currentLevel = table.resolvedStartLevel;
-}
-
 std::vector<std::uint8_t> EncodeCommonRecord(const std::u16string& name) {
     std::vector<std::uint8_t> out;
     CRecordWriter w(out);
@@ -231,5 +227,5 @@ void CPlayerProfile::Read(CCompoundStream& stream) {
     std::vector<std::uint8_t> bytes(size > at ? std::size_t(size - at) : 0);
     bytes.resize(stream.Read(bytes.data(), bytes.size()));
     DecodeProfileRecord(*this, bytes.data(), bytes.size());
-    ApplyStartLevel(*this, GetLevelTable());
+    if (const auto& profileRead = GetLevelServices().profileRead) profileRead(*this);
 }

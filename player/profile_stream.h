@@ -16,7 +16,6 @@
 #include <vector>
 
 class CPlayerProfile;
-class CLevelTable;
 
 /// Size of a player stream without saved balls.
 constexpr std::size_t kProfileRecordBaseSize = 136;
@@ -35,10 +34,6 @@ std::vector<std::uint8_t> EncodeProfileRecord(const CPlayerProfile& profile);
 /// level's world 1..9999, level 0..9 and kind 0..3. The second stored newGame wins. Bytes past
 /// the layout are ignored. Does not touch the level table.
 void DecodeProfileRecord(CPlayerProfile& profile, const std::uint8_t* data, std::size_t size);
-
-/// Moves the profile's currentLevel to the table's resolved start level when the table's
-/// start level is not world 1, level 1 (the START_LEVEL rule of the gameplay file).
-void ApplyStartLevel(CPlayerProfile& profile, const CLevelTable& table);
 
 /// "COMMON.USR" bytes: the name's length in UTF-16 units, the units and one zero unit.
 std::vector<std::uint8_t> EncodeCommonRecord(const std::u16string& name);

@@ -65,24 +65,24 @@ TEST_F(ArchiveTest, NamesAndWhatTheyOpen) {
     for (const auto& c : cases) {
         EXPECT_EQ(ReadWithStorageStream(c.name), c.bytes) << c.name;
         CStrStream text;
-        EXPECT_EQ(text.Open(c.name) == S_OK, c.textOpens) << c.name;
+        EXPECT_EQ(text.Open(c.name), c.textOpens) << c.name;
         EXPECT_EQ(text.IsOpen(), c.textOpens ? 1 : 0) << c.name;
     }
 }
 
 TEST_F(ArchiveTest, MissingArchiveFailsEveryLookupUntilItAppears) {
     CCompoundStream stream;
-    EXPECT_EQ(OpenArchiveStream("Gonfig\\caption.txt", &stream, nullptr, 1), E_FAIL);
+    EXPECT_FALSE(OpenArchiveStream("Gonfig\\caption.txt", &stream, nullptr, 1));
     EXPECT_FALSE(IsArchiveOpen());
     CWStrStream caption;
-    EXPECT_EQ(caption.Open("Gonfig\\caption.txt"), E_FAIL);
+    EXPECT_FALSE(caption.Open("Gonfig\\caption.txt"));
     EXPECT_EQ(caption.IsOpen(), 0);
     EXPECT_TRUE(caption.str().empty());
 
     WriteArchive({{"Gonfig\\caption.txt", Utf16LeFixture(L"Vorlendaria")}});
-    EXPECT_EQ(OpenArchiveStream("Gonfig\\caption.txt", &stream, nullptr, 1), S_OK);
+    EXPECT_TRUE(OpenArchiveStream("Gonfig\\caption.txt", &stream, nullptr, 1));
     EXPECT_TRUE(IsArchiveOpen());
-    ASSERT_EQ(caption.Open("Gonfig\\caption.txt"), S_OK);
+    ASSERT_TRUE(caption.Open("Gonfig\\caption.txt"));
     EXPECT_EQ(caption.str(), L"Vorlendaria");
 }
 
@@ -92,7 +92,7 @@ TEST_F(ArchiveTest, SubStorageThatFailsToOpenLeavesNothingHalfBuilt) {
         temp.File("data.dat"),
         {{"Aaa\\a.txt", "a"}, {"Bad:Dir\\b.txt", "b"}, {"Gonfig\\caption.txt", "c"}}));
     CCompoundStream stream;
-    EXPECT_EQ(OpenArchiveStream("Aaa\\a.txt", &stream, nullptr, 1), E_FAIL);
+    EXPECT_FALSE(OpenArchiveStream("Aaa\\a.txt", &stream, nullptr, 1));
     EXPECT_FALSE(IsArchiveOpen());
     EXPECT_TRUE(GetArchiveRoot().children.empty());
 
@@ -100,7 +100,7 @@ TEST_F(ArchiveTest, SubStorageThatFailsToOpenLeavesNothingHalfBuilt) {
     const std::string good = temp.File("good.dat");
     ASSERT_TRUE(WriteCompoundFixture(good, {{"Aaa\\a.txt", "a"}}));
     ASSERT_EQ(std::rename(good.c_str(), temp.File("data.dat").c_str()), 0);
-    EXPECT_EQ(OpenArchiveStream("Aaa\\a.txt", &stream, nullptr, 1), S_OK);
+    EXPECT_TRUE(OpenArchiveStream("Aaa\\a.txt", &stream, nullptr, 1));
     EXPECT_TRUE(IsArchiveOpen());
 }
 
@@ -121,7 +121,7 @@ TEST_F(ArchiveTest, OnlyTheFirstThousandElementsOfAStorageAreListed) {
 TEST_F(ArchiveTest, TreeHoldsUpperCasedNamesAndTypes) {
     WriteArchive({{"Gonfig\\caption.txt", "c"}, {"Sounds\\", ""}});
     CCompoundStream stream;
-    ASSERT_EQ(OpenArchiveStream("gonfig\\caption.txt", &stream, nullptr, 1), S_OK);
+    ASSERT_TRUE(OpenArchiveStream("gonfig\\caption.txt", &stream, nullptr, 1));
     const CArchiveNode& root = GetArchiveRoot();
     ASSERT_EQ(root.children.size(), 2u);
     const CArchiveNode& gonfig = *root.children.at("GONFIG");

@@ -185,7 +185,7 @@ TEST_F(DrawedObjectTest, RenderSetsStatesTransformsAndHalfTexelCoordinates) {
     EXPECT_TRUE(device.draws.empty());
 }
 
-TEST_F(DrawedObjectTest, UntexturedObjectDrawsItsColour) {
+TEST_F(DrawedObjectTest, UntexturedObjectDrawsItsColor) {
     CDrawedObject o(&scene);
     o.Create("", 10, 10, 0);
     o.SetColor(0x80FF0000u);

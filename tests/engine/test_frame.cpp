@@ -8,7 +8,7 @@
 
 #include "engine/application.h"
 #include "engine/archive.h"
-#include "frontend/game_modes.h"
+#include "modes/game_modes.h"
 #include "platform/render_device_gl.h"
 #include "support/headless.h"
 #include "support/headless_app.h"
@@ -41,7 +41,7 @@ Pixel Sample(CGraphicsDevice* d, int x, int y) {
     return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
 }
 
-TEST(HeadlessFrame, ClearColourFollowsTheArrowKeys) {
+TEST(HeadlessFrame, ClearColorFollowsTheArrowKeys) {
     NoArchive noArchive;
     UseHeadlessDrivers();
     UseTemporaryUserFolder();

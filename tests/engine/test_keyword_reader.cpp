@@ -8,7 +8,7 @@
 
 #include "engine/archive.h"
 #include "engine/keyword_reader.h"
-#include "engine/text_codec.h"
+#include "platform/text_codec.h"
 #include "support/archive_folder_fixture.h"
 #include "support/compound_fixture.h"
 

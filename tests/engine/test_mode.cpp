@@ -10,6 +10,7 @@
 #include "engine/base_mode.h"
 #include "engine/frame_input.h"
 #include "engine/scene.h"
+#include "level/level_elements.h"
 #include "platform/input.h"
 #include "platform/render_device_recording.h"
 #include "support/headless_app.h"
@@ -37,6 +38,34 @@ TEST(BaseMode, TimeStepTable) {
         EXPECT_EQ(mode.lastTime, c.now);
         EXPECT_EQ(mode.input, &in);
     }
+}
+
+// The modes' base reads level-element files through the reader the level data installed; the
+// effects the reader places join the mode's own scenery list.
+TEST(BaseMode, LevelElementsGoThroughTheInstalledReader) {
+    struct Restore {
+        ~Restore() { SetLevelElementLoader(LoadLevelElements); }
+    } restore;
+    CScene scene(std::string{});
+    CBaseMode mode(&scene, nullptr);
+    CScene* seenScene = nullptr;
+    std::string seenFile;
+    std::vector<CWeakHandle<CGameObject>>* seenList = nullptr;
+    SetLevelElementLoader(
+        [&](CScene* s, const std::string& file, std::vector<CWeakHandle<CGameObject>>* list) {
+            seenScene = s;
+            seenFile = file;
+            seenList = list;
+            return 0;
+        });
+    mode.LoadLevelElements("Levels\\Fon_01.lef");
+    EXPECT_EQ(seenScene, &scene);
+    EXPECT_EQ(seenFile, "Levels\\Fon_01.lef");
+    EXPECT_EQ(seenList, &mode.sceneryList);
+
+    SetLevelElementLoader(nullptr);  // a program without the level data reads nothing
+    mode.LoadLevelElements("Levels\\Fon_02.lef");
+    EXPECT_EQ(seenFile, "Levels\\Fon_01.lef");
 }
 
 TEST(BaseMode, StateChangedIsSetInExactlyOneUpdate) {

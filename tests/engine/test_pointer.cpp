@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(PointerSprite, FollowsTheMouseAndShowsTheBallColour) {
+TEST(PointerSprite, FollowsTheMouseAndShowsTheBallColor) {
     CScene scene{std::string()};
     CCursor c(&scene);
     c.Create("", kPointerWidth, kPointerHeight, 0);

@@ -7,20 +7,14 @@
 #include "engine/drawed_object.h"
 #include "engine/font.h"
 #include "engine/scene.h"
-#include "engine/streams.h"
-#include "engine/text_codec.h"
+
+#include "platform/text_codec.h"
 #include "support/capture_device.h"
+#include "support/data_file.h"
 #include "support/headless.h"
 #include "support/pictures.h"
 
 namespace {
-
-// A file of the demo data as packed into data.dat (the tests run in the build folder).
-std::vector<uint8_t> ReadDataFile(const char* archiveName) {
-    std::vector<unsigned char> bytes;
-    ReadArchiveFile(archiveName, bytes);
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
-}
 
 bool IsBackground(const Pixel& p) {
     return p.r < 8 && p.g < 8 && p.b < 8;
@@ -46,7 +40,7 @@ protected:
     CScene scene{std::string()};
 };
 
-TEST_F(RenderPixels, UntexturedQuadInItsColour) {
+TEST_F(RenderPixels, UntexturedQuadInItsColor) {
     CDrawedObject o(&scene);
     o.Create("", 20, 10, 0);
     o.SetPosition(100, 100);

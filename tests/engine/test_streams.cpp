@@ -6,7 +6,7 @@
 
 #include "engine/archive.h"
 #include "engine/streams.h"
-#include "engine/streams_xml.h"
+#include "engine/xml_reader.h"
 #include "support/archive_folder_fixture.h"
 #include "support/compound_fixture.h"
 
@@ -29,7 +29,7 @@ TEST_F(StreamsTest, EightBitTextEndsAtTheFirstZeroByte) {
     };
     for (const auto& c : cases) {
         CStrStream s;
-        ASSERT_EQ(s.Open(c.name), S_OK) << c.name;
+        ASSERT_TRUE(s.Open(c.name)) << c.name;
         EXPECT_EQ(s.IsOpen(), 1);
         EXPECT_EQ(s.str(), c.text) << c.name;
         s.Close();
@@ -67,7 +67,7 @@ TEST_F(StreamsTest, WideTextIsTakenUnitByUnit) {
     };
     for (const auto& c : cases) {
         CWStrStream s;
-        ASSERT_EQ(s.Open(c.name), S_OK) << c.name;
+        ASSERT_TRUE(s.Open(c.name)) << c.name;
         EXPECT_EQ(s.str(), c.text) << c.name;
     }
     CWStrStream missing("nothere.txt");
@@ -167,16 +167,16 @@ TEST_F(StreamsTest, XmlReaderStopsOnTextsCutInsideATag) {
     for (std::size_t i = 0; i < texts.size(); ++i) {
         CStorageStream stream(("x" + std::to_string(i) + ".xml").c_str());
         ASSERT_TRUE(stream.IsOpen());
-        irr::io::IrrXMLReader* xml = irr::io::createIrrXMLReader(&stream);
+        const std::unique_ptr<XmlReader> xml = CreateXmlReader(stream);
         ASSERT_NE(xml, nullptr);
         int nodes = 0;
         while (xml->read() && nodes < 1000) ++nodes;
         EXPECT_LT(nodes, 1000) << i;
-        delete xml;
     }
     // A whole file still parses as before.
     CStorageStream good(("x" + std::to_string(texts.size() - 1) + ".xml").c_str());
-    irr::io::IrrXMLReader* xml = irr::io::createIrrXMLReader(&good);
+    const std::unique_ptr<XmlReader> xml = CreateXmlReader(good);
+    ASSERT_NE(xml, nullptr);
     ASSERT_TRUE(xml->read());
     EXPECT_STREQ(xml->getNodeName(), "particles");
     ASSERT_TRUE(xml->read());
@@ -186,7 +186,6 @@ TEST_F(StreamsTest, XmlReaderStopsOnTextsCutInsideATag) {
     ASSERT_TRUE(xml->read());
     EXPECT_EQ(xml->getNodeType(), irr::io::EXN_ELEMENT_END);
     EXPECT_FALSE(xml->read());
-    delete xml;
 }
 
 // irrXML takes "<!" without '[' for a comment and cuts its text out by a length that goes
@@ -217,13 +216,12 @@ TEST_F(StreamsTest, ShortCommentsEndTheTextInsteadOfCrashingTheXmlReader) {
         SCOPED_TRACE(i);
         CStorageStream stream(("c" + std::to_string(i) + ".xml").c_str());
         ASSERT_TRUE(stream.IsOpen());
-        irr::io::IrrXMLReader* xml = irr::io::createIrrXMLReader(&stream);
+        const std::unique_ptr<XmlReader> xml = CreateXmlReader(stream);
         ASSERT_NE(xml, nullptr);
         std::vector<std::string> elements;
         for (int n = 0; n < 100 && xml->read(); ++n)
             if (xml->getNodeType() == irr::io::EXN_ELEMENT) elements.push_back(xml->getNodeName());
         EXPECT_EQ(elements, cases[i].elements);
-        delete xml;
     }
 }
 

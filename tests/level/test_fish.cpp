@@ -178,7 +178,7 @@ TEST_F(FishFixture, TrailsAreHeldWeakly) {
     d.particleFile = trail;
     CFish* f = NewSchool(d, {{Straight({0, 0}, {500, 0})}, {Straight({0, 100}, {500, 100})}});
     ASSERT_EQ(f->fish.size(), 2u);
-    CParticleSystem* t = f->fish[0].trail.Get();
+    auto* t = dynamic_cast<CParticleSystem*>(f->fish[0].trail.Get());
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->dieWhenFinished, 1);
     EXPECT_EQ(t->layer, f->layer);

@@ -90,6 +90,23 @@ TEST(LevelTable, CurrentLevelFollowsTheLiveProfile) {
     live.difficulty = savedDifficulty;
 }
 
+TEST(LevelTable, StartLevelMovesEveryReadPlayer) {
+    CLevelTable table;
+    table.startLevel = LevelKey{2, 3, 0};
+    table.resolvedStartLevel = LevelKey{2, 3, 1};
+    CPlayerProfile p;
+    p.currentLevel = LevelKey{1, 5, 0};
+    ApplyStartLevel(p, table);
+    EXPECT_EQ(p.currentLevel.world, 2);
+    EXPECT_EQ(p.currentLevel.level, 3);
+    EXPECT_EQ(p.currentLevel.kind, 1);
+
+    CLevelTable plain;  // no START_LEVEL: (1, 1) never moves a player
+    p.currentLevel = LevelKey{1, 5, 0};
+    ApplyStartLevel(p, plain);
+    EXPECT_EQ(p.currentLevel.level, 5);
+}
+
 TEST(SceneNames, Table) {
     const struct {
         int scene;

@@ -1,6 +1,7 @@
 // Particle files read through the XML reader under the "first end tag" rule, the description
 // that the manager keeps of them, and the manager's cache.
 #include <cmath>
+#include <type_traits>
 
 #include "particle_fixture.h"
 #include "support/loose_file.h"
@@ -230,9 +231,10 @@ TEST_F(ParticleFile, DescriptionClonesBehaveLikeTheFirstSystem) {
     CParticleSystem* first = Load("desc.prs", kFull, 10, 20);
     ParticleSystemDesc desc = first->GetDesc();
     EXPECT_EQ(desc.name, first->name);
-    ParticleSystemDesc copy = desc;  // copies pointers, not the name
-    EXPECT_TRUE(copy.name.empty());
-    EXPECT_EQ(copy.emitters, desc.emitters);
+    ASSERT_FALSE(desc.emitters.empty());
+    EXPECT_NE(desc.emitters[0].get(), first->emitters[0].get());  // clones, not the system's own
+    // A description owns its emitters and affectors: it is moved or cloned, never copied.
+    static_assert(!std::is_copy_constructible_v<ParticleSystemDesc>);
     ParticleSystemDesc clone = desc.Clone();
     EXPECT_TRUE(clone.name.empty());
     ASSERT_EQ(clone.emitters.size(), desc.emitters.size());
@@ -240,7 +242,9 @@ TEST_F(ParticleFile, DescriptionClonesBehaveLikeTheFirstSystem) {
     EXPECT_EQ(clone.texture, first->particleTexture);
 
     CParticleSystem* second = Bare();
-    second->InitFromDesc(300, 200, clone);  // takes the clone's emitters and affectors over
+    const CBaseEmiter* taken = clone.emitters[0].get();
+    second->InitFromDesc(300, 200, std::move(clone));  // takes the clone's emitters over
+    EXPECT_EQ(second->emitters[0].get(), taken);
     EXPECT_EQ(second->noLiveParticle, 0);
     ASSERT_EQ(second->emitters.size(), first->emitters.size());
     ASSERT_EQ(second->affectors.size(), first->affectors.size());
@@ -248,7 +252,6 @@ TEST_F(ParticleFile, DescriptionClonesBehaveLikeTheFirstSystem) {
     EXPECT_EQ(second->blendMode, first->blendMode);
     for (size_t i = 0; i < first->emitters.size(); ++i)
         EXPECT_EQ(second->emitters[i]->Kind(), first->emitters[i]->Kind());
-    desc.DeleteContents();
 
     // Same random sequence, same particles, each at its own origin.
     RandomSeed(5);

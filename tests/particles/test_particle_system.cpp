@@ -183,7 +183,7 @@ TEST_F(ParticleFixture, FacingOfNonSpinningParticles) {
     }
 }
 
-TEST_F(ParticleFixture, ColourWords) {
+TEST_F(ParticleFixture, ColorWords) {
     struct Case {
         float c;
         uint32_t byte;
@@ -196,7 +196,7 @@ TEST_F(ParticleFixture, ColourWords) {
     }
 }
 
-TEST_F(ParticleFixture, QuadCornersColourAndPictureCell) {
+TEST_F(ParticleFixture, QuadCornersColorAndPictureCell) {
     CParticleSystem* s = Bare();
     TextureRecord sheet;
     sheet.imageWidth = 64;
@@ -234,7 +234,7 @@ TEST_F(ParticleFixture, QuadCornersColourAndPictureCell) {
     s->particleTexture = nullptr;
 }
 
-TEST_F(ParticleFixture, ColourFollowsTheTwoRangesOverLife) {
+TEST_F(ParticleFixture, ColorFollowsTheTwoRangesOverLife) {
     CParticleSystem* s = Bare();
     s->affectors.push_back(Idle());
     Particle p;

@@ -6,8 +6,8 @@
 
 #include <unistd.h>
 
-#include "engine/text_codec.h"
 #include "platform/compound_file.h"
+#include "platform/text_codec.h"
 #include "support/compound_fixture.h"
 
 namespace fs = std::filesystem;

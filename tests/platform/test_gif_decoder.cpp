@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/streams.h"
 #include "platform/gif_decoder.h"
+#include "support/data_file.h"
 #include "support/pictures.h"
 
 namespace {
@@ -33,12 +33,6 @@ bool DecodeWithSdl(const std::vector<uint8_t>& bytes, DecodedImage* out) {
             static_cast<size_t>(rgba->w) * 4);
     SDL_FreeSurface(rgba);
     return true;
-}
-
-std::vector<uint8_t> ReadDataFile(const std::string& name) {
-    std::vector<unsigned char> bytes;
-    ReadArchiveFile(name.c_str(), bytes);
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 TEST(GifDecoder, GivesTheSamePixelsAsSdlImage) {

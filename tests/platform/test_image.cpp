@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "engine/streams.h"
 #include "platform/image.h"
+#include "support/data_file.h"
 #include "support/pictures.h"
 
 namespace {
 
-DecodedImage TwoColourPicture() {
+DecodedImage TwoColorPicture() {
     DecodedImage p = SolidPicture(5, 3, 10, 200, 30, 255);
     p.rgba[0] = 250;  // texel 0: another colour, half transparent
     p.rgba[1] = 0;
@@ -26,7 +26,7 @@ TEST(ImageDecode, Formats) {
         int tolerance;    // lossy formats come back near
         bool keepsAlpha;  // texel 0's alpha of 100
     };
-    const DecodedImage source = TwoColourPicture();
+    const DecodedImage source = TwoColorPicture();
     const Case cases[] = {
         {"png", EncodePngBytes(source), 0, true},
         {"tga", EncodeTgaBytes(source), 0, true},
@@ -104,13 +104,6 @@ TEST(ImageDecode, BytesThatAreNoPicture) {
     std::vector<uint8_t> wideJpg = EncodeJpgBytes(SolidPicture(300, 2, 1, 2, 3));
     EXPECT_TRUE(DecodeImage(wideJpg.data(), wideJpg.size(), &out));
     EXPECT_EQ(out.width, 300);
-}
-
-// A file of the demo data as packed into data.dat (the tests run in the build folder).
-std::vector<uint8_t> ReadDataFile(const char* archiveName) {
-    std::vector<unsigned char> bytes;
-    ReadArchiveFile(archiveName, bytes);
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 TEST(ImageDecode, TheDemoPicturesOfTheEngine) {

@@ -173,11 +173,11 @@ TEST(MouseState, ButtonsFlagCarriesOverTheFetchingFrame) {
     EXPECT_EQ(s.buttons, 1);
 }
 
-TEST(RenderDevice, KeyboardPollAndClearColour) {
+TEST(RenderDevice, KeyboardPollAndClearColor) {
     struct Case {
         const char* name;
         std::vector<uint8_t> down;
-        uint32_t colour;
+        uint32_t color;
     };
     const Case cases[] = {
         {"nothing held: black", {}, 0x00000000u},
@@ -193,7 +193,7 @@ TEST(RenderDevice, KeyboardPollAndClearColour) {
         auto* rec = static_cast<CRecordingDevice*>(f.device.Device());
         f.device.EndFrame();
         ASSERT_EQ(f.device.BeginFrame(), 1);
-        EXPECT_EQ(rec->clearColor, c.colour);
+        EXPECT_EQ(rec->clearColor, c.color);
         EXPECT_TRUE(rec->inScene);
     }
 }

@@ -3,7 +3,8 @@
 
 #include <cmath>
 
-#include "platform/render_device.h"
+#include "platform/matrix.h"
+#include "platform/vertex_format.h"
 
 namespace {
 

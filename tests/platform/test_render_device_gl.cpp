@@ -47,7 +47,7 @@ protected:
         d->SetVertexFormat(kScreenFormat);
         d->DrawTriangles(v.data(), static_cast<int>(v.size() / 3), sizeof(ScreenVertex));
     }
-    void UseVertexColourOnly() {
+    void UseVertexColorOnly() {
         d->SetStageState(0, StageState::ColorOp, OpSelectArg1);
         d->SetStageState(0, StageState::ColorArg1, ArgDiffuse);
         d->SetStageState(0, StageState::AlphaOp, OpSelectArg1);
@@ -82,7 +82,7 @@ TEST_F(GlDevice, ClearFillsTheScreenAndReadsBackBottomUp) {
     }
     // Rows come bottom-up: a quad in the top row shows in the last row of the buffer.
     d->Clear(0);
-    UseVertexColourOnly();
+    UseVertexColorOnly();
     Draw(ScreenQuad(0, 0, 800, 1, 0xFFFF0000u));
     ASSERT_TRUE(h.Read());
     const size_t lastRow = static_cast<size_t>(599) * 800 * 4;
@@ -92,7 +92,7 @@ TEST_F(GlDevice, ClearFillsTheScreenAndReadsBackBottomUp) {
 
 TEST_F(GlDevice, ScreenQuadCoversExactlyItsPixels) {
     d->Clear(0);
-    UseVertexColourOnly();
+    UseVertexColorOnly();
     Draw(ScreenQuad(100, 50, 110, 60, 0xFFFFFFFFu));
     ASSERT_TRUE(h.Read());
     EXPECT_EQ(h.At(100, 50), kWhite);
@@ -107,7 +107,7 @@ TEST_F(GlDevice, DrawableTransformPlacesQuadOnItsPixels) {
     // The drawables' matrices: world translation (x, -y), view (-400, 300), orthographic
     // 800 x 600; a 10 x 10 quad centred at (105, 55) covers pixels 100..109 x 50..59.
     d->Clear(0);
-    UseVertexColourOnly();
+    UseVertexColorOnly();
     d->SetTransform(TransformKind::Projection, MatrixOrthoRH(800, 600, 0.001f, 100));
     d->SetTransform(TransformKind::View, MatrixTranslation(-400, 300, 0));
     d->SetTransform(TransformKind::World, MatrixTranslation(105, -55, 0));
@@ -201,7 +201,7 @@ TEST_F(GlDevice, BlendModes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         d->Clear(c.clear);
-        UseVertexColourOnly();
+        UseVertexColorOnly();
         d->SetRenderState(RenderState::BlendEnable, 1);
         d->SetRenderState(RenderState::SrcBlend, c.src);
         d->SetRenderState(RenderState::DestBlend, c.dst);
@@ -229,7 +229,7 @@ TEST_F(GlDevice, AlphaTestDiscardsByReference) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.func << " " << c.alpha);
         d->Clear(0);
-        UseVertexColourOnly();
+        UseVertexColorOnly();
         d->SetRenderState(RenderState::BlendEnable, 0);
         d->SetRenderState(RenderState::AlphaTestEnable, 1);
         d->SetRenderState(RenderState::AlphaFunc, c.func);
@@ -333,7 +333,7 @@ TEST_F(GlDevice, CullingByScreenWinding) {
         {10, 10, 0.5f, 1, w, 0, 0}, {30, 10, 0.5f, 1, w, 0, 0}, {30, 30, 0.5f, 1, w, 0, 0}};
     const ScreenVertex counter[3] = {
         {50, 10, 0.5f, 1, w, 0, 0}, {70, 30, 0.5f, 1, w, 0, 0}, {70, 10, 0.5f, 1, w, 0, 0}};
-    UseVertexColourOnly();
+    UseVertexColorOnly();
     d->SetVertexFormat(kScreenFormat);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -349,7 +349,7 @@ TEST_F(GlDevice, CullingByScreenWinding) {
 }
 
 TEST_F(GlDevice, ConsecutiveDrawsWithEqualStateShareOneBatch) {
-    UseVertexColourOnly();
+    UseVertexColorOnly();
     d->BeginScene();
     for (int i = 0; i < 100; ++i)
         Draw(ScreenQuad(static_cast<float>(i), 0, i + 1.0f, 1, 0xFFFFFFFFu));
@@ -407,7 +407,7 @@ TEST_F(GlDevice, DynamicBuffersDrawIndexedQuads) {
     d->SetTransform(TransformKind::World, MatrixScaling(1, -1, 1));
     d->SetTransform(TransformKind::View, MatrixTranslation(-400, 300, 0));
     d->SetTransform(TransformKind::Projection, MatrixOrthoRH(800, 600, 0.001f, 100));
-    UseVertexColourOnly();
+    UseVertexColorOnly();
     d->Clear(0);
     d->DrawIndexedBufferTriangles(vb, ib, 4, 0, 2);
     ASSERT_TRUE(h.Read());
@@ -490,7 +490,7 @@ TEST(GlDeviceDisplay, FullScreenAndBackKeepDrawing) {
 // What Present puts in the window itself: the whole picture, the right way up. Read from the
 // window's own framebuffer, which the offscreen driver keeps after the swap.
 TEST_F(GlDevice, PresentShowsTheWholePictureInTheWindow) {
-    UseVertexColourOnly();
+    UseVertexColorOnly();
     d->Clear(0xFF0000FFu);
     Draw(ScreenQuad(0, 0, 100, 100, 0xFFFF0000u));      // top left red
     Draw(ScreenQuad(700, 500, 800, 600, 0xFF00FF00u));  // bottom right green

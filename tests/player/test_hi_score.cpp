@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "engine/text_codec.h"
 #include "platform/compound_file.h"
+#include "platform/text_codec.h"
 #include "player/hi_score_storage.h"
 #include "player/player_profile.h"
 #include "player/profile_manager.h"

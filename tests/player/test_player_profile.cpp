@@ -4,6 +4,7 @@
 #include "engine/frame_input.h"
 #include "level/level_table.h"
 #include "player/player_profile.h"
+#include "support/level_services_scope.h"
 #include "support/player_home.h"
 
 namespace {
@@ -209,11 +210,37 @@ TEST_F(ProgressTest, FullFlaskKeepsItsSegmentsButStillCounts) {
     EXPECT_FLOAT_EQ(p.progressCounter.target, 2.0f);
 }
 
-TEST_F(ProgressTest, MatchingColourJoinsTheLastSegment) {
+TEST_F(ProgressTest, MatchingColorJoinsTheLastSegment) {
     CPlayerProfile p;
     p.AddProgress(1, 1.0f);  // the initial entry has colour 1
     ASSERT_EQ(p.progressList.size(), 1u);
     EXPECT_FLOAT_EQ(p.progressList[0].amount, 1.0f);
+}
+
+// The flask takes its parameters from the level services: without them (a program that never
+// registered the level data) no share and no new segment, as for a level the table lacks.
+TEST(PlayerProfile, FlaskTakesItsParametersFromTheLevelServices) {
+    struct Case {
+        const char* name;
+        bool installed;
+        float flask;
+        std::size_t segments;
+    };
+    const Case cases[] = {
+        {"no services", false, 0.0f, 1},
+        {"INC_KOLBA 10, SCORE_LEVEL 3", true, 3.0f, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LevelServices services;
+        if (c.installed) services.flaskParams = [] { return FlaskParams{10.0f, 3.0f}; };
+        CLevelServicesScope scope(std::move(services));
+        CPlayerProfile p;
+        p.AddProgress(2, 1.0f);
+        EXPECT_FLOAT_EQ(p.flaskValue, c.flask);
+        EXPECT_FLOAT_EQ(p.progressCounter.target, c.flask);
+        EXPECT_EQ(p.progressList.size(), c.segments);
+    }
 }
 
 // Which fields each reset changes: a profile with every field dirty, then each reset.

@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "level/level_table.h"
 #include "platform/compound_file.h"
 #include "player/player_profile.h"
 #include "player/profile_stream.h"
+#include "support/level_services_scope.h"
 #include "support/player_home.h"
 
 namespace {
@@ -309,21 +309,38 @@ TEST(ProfileStream, IndicesFromTheFileAreClamped) {
     }
 }
 
-TEST(ProfileStream, StartLevelMovesEveryReadPlayer) {
-    CLevelTable table;
-    table.startLevel = LevelKey{2, 3, 0};
-    table.resolvedStartLevel = LevelKey{2, 3, 1};
-    CPlayerProfile p;
-    p.currentLevel = LevelKey{1, 5, 0};
-    ApplyStartLevel(p, table);
-    EXPECT_EQ(p.currentLevel.world, 2);
-    EXPECT_EQ(p.currentLevel.level, 3);
-    EXPECT_EQ(p.currentLevel.kind, 1);
-
-    CLevelTable plain;  // no START_LEVEL: (1, 1) never moves a player
-    p.currentLevel = LevelKey{1, 5, 0};
-    ApplyStartLevel(p, plain);
-    EXPECT_EQ(p.currentLevel.level, 5);
+// A record read from a stream goes to the level services once its fields are decoded (in the
+// game, the start-level rule of the level table); without them it keeps its stored level.
+TEST(ProfileStream, ReadHandsTheRecordToTheLevelServices) {
+    struct Case {
+        const char* name;
+        bool installed;
+        LevelKey expected;
+    };
+    const Case cases[] = {
+        {"no services", false, LevelKey{2, 7, 3}},
+        {"a service that moves the player", true, LevelKey{5, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int seenWorld = 0;
+        LevelServices services;
+        if (c.installed) {
+            services.profileRead = [&seenWorld](CPlayerProfile& profile) {
+                seenWorld = profile.currentLevel.world;
+                profile.currentLevel = LevelKey{5, 1, 0};
+            };
+        }
+        CLevelServicesScope scope(std::move(services));
+        CCompoundStream stream = CCompoundStream::FromBytes(EncodeProfileRecord(DistinctProfile()));
+        CPlayerProfile read;
+        read.Read(stream);
+        EXPECT_EQ(read.currentLevel.world, c.expected.world);
+        EXPECT_EQ(read.currentLevel.level, c.expected.level);
+        EXPECT_EQ(read.currentLevel.kind, c.expected.kind);
+        EXPECT_EQ(seenWorld, c.installed ? 2 : 0);  // the stored fields came first
+        EXPECT_EQ(read.coins, DistinctProfile().coins);
+    }
 }
 
 TEST(CommonStream, NameImages) {

@@ -14,8 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "engine/text_codec.h"
 #include "platform/compound_file.h"
+#include "platform/text_codec.h"
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,7 @@
 
 #include "engine/scene.h"
 #include "engine/texture_manager.h"
-#include "platform/render_device.h"
+#include "platform/graphics_device.h"
 #include "support/capture_device.h"
 
 class CDrawingFixture : public ::testing::Test {

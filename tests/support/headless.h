@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/graphics_device.h"
 #include "platform/input.h"
-#include "platform/render_device.h"
 #include "platform/window.h"
 
 /// One pixel of a read-back picture.
@@ -33,7 +33,7 @@ public:
     /// Pixel (x, y) of the last Read, y counted from the top of the screen.
     Pixel At(int x, int y) const;
     /// A texture from a w x h block of one RGBA colour.
-    CDeviceTexture* SolidTexture(int w, int h, Pixel colour);
+    CDeviceTexture* SolidTexture(int w, int h, Pixel color);
 
     CWindow window;
     CInput input;

@@ -48,10 +48,12 @@ CTestApp::CTestApp(std::unique_ptr<CGraphicsDevice> device, CWindow* window) {
     }
     initialised = app->Init(
         window, &input,
-        [this](CScene* scene, CGraphicsDevice* dev, std::array<CBaseMode*, ModeCount>& out) {
+        [this](CScene* scene, CGraphicsDevice* dev, ModeTable& out) {
             const char* names[] = {"menu", "map", "level", "editor", "splash"};
-            for (int i = 0; i < ModeCount; ++i)
-                out[i] = modes[i] = new CLogMode(scene, dev, names[i], &log);
+            for (int i = 0; i < ModeCount; ++i) {
+                out[i] = std::make_unique<CLogMode>(scene, dev, names[i], &log);
+                modes[i] = static_cast<CLogMode*>(out[i].get());
+            }
         },
         std::move(device));
 }

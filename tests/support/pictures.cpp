@@ -131,7 +131,7 @@ std::vector<uint8_t> EncodeTgaBytes(const DecodedImage& image) {
 std::vector<uint8_t> EncodeGifBytes(const DecodedImage& image) {
     std::map<uint32_t, uint8_t> palette;
     std::vector<uint8_t> indices;
-    std::vector<uint32_t> colours;
+    std::vector<uint32_t> colors;
     const std::size_t n =
         static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
     for (std::size_t i = 0; i < n; ++i) {
@@ -143,8 +143,8 @@ std::vector<uint8_t> EncodeGifBytes(const DecodedImage& image) {
         const uint32_t key = (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
         auto it = palette.find(key);
         if (it == palette.end()) {
-            const uint8_t index = static_cast<uint8_t>(colours.size() < 255 ? colours.size() : 254);
-            if (colours.size() < 255) colours.push_back(key);
+            const uint8_t index = static_cast<uint8_t>(colors.size() < 255 ? colors.size() : 254);
+            if (colors.size() < 255) colors.push_back(key);
             it = palette.emplace(key, index).first;
         }
         indices.push_back(it->second);
@@ -156,12 +156,12 @@ std::vector<uint8_t> EncodeGifBytes(const DecodedImage& image) {
     };
     put16(image.width);
     put16(image.height);
-    out.push_back(0xF7);  // global table of 256 colours
+    out.push_back(0xF7);  // global table of 256 colors
     out.push_back(0);
     out.push_back(0);
     for (int i = 0; i < 256; ++i) {
         const uint32_t c =
-            i < static_cast<int>(colours.size()) ? colours[static_cast<std::size_t>(i)] : 0;
+            i < static_cast<int>(colors.size()) ? colors[static_cast<std::size_t>(i)] : 0;
         out.push_back(static_cast<uint8_t>(c >> 16));
         out.push_back(static_cast<uint8_t>(c >> 8));
         out.push_back(static_cast<uint8_t>(c));

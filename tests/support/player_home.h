@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/system.h"  // PathExists
+
 class CTempPlayerHome {
 public:
     CTempPlayerHome();
@@ -26,5 +28,3 @@ private:
 
 /// Whole content of a file (empty when it cannot be read).
 std::vector<unsigned char> ReadWholeFile(const std::string& path);
-/// True when the path exists.
-bool PathExists(const std::string& path);

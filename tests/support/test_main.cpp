@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frontend/game_modes.h"
+#include "modes/game_modes.h"
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);

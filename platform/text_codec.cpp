@@ -1,4 +1,4 @@
-#include "engine/text_codec.h"
+#include "platform/text_codec.h"
 
 #include <charconv>
 #include <climits>
@@ -83,10 +83,6 @@ char WideCharToCp1252(wchar_t ch, char replacement) {
             return static_cast<char>(static_cast<unsigned char>(0x80 + i));
     }
     return replacement;
-}
-
-bool IsCp1252Char(wchar_t ch) {
-    return WideCharToCp1252(ch, '\0') != '\0' || ch == L'\0';
 }
 
 std::wstring Cp1252ToWide(std::string_view text) {
@@ -340,14 +336,4 @@ double ParseDoublePrefix(std::string_view text, std::size_t* consumed) {
 
 float ParseFloatPrefix(std::string_view text, std::size_t* consumed) {
     return static_cast<float>(ParseDoublePrefix(text, consumed));
-}
-
-std::string FormatReal(double value, int precision) {
-    if (precision < 1) precision = 1;
-    if (precision > 17) precision = 17;
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value,
-                                      std::chars_format::general, precision);
-    if (result.ec != std::errc()) return std::string("0");
-    return std::string(buffer, result.ptr);
 }

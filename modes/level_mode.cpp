@@ -1,4 +1,4 @@
-#include "game/level_mode.h"
+#include "modes/level_mode.h"
 
 #include "engine/frame_input.h"
 #include "engine/scene.h"

@@ -1,4 +1,4 @@
-#include "frontend/map_mode.h"
+#include "modes/map_mode.h"
 
 #include "engine/frame_input.h"
 #include "engine/scene.h"

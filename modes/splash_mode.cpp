@@ -1,4 +1,4 @@
-#include "frontend/splash_mode.h"
+#include "modes/splash_mode.h"
 
 #include "engine/frame_input.h"
 #include "engine/scene.h"

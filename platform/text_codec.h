@@ -25,9 +25,6 @@ wchar_t Cp1252ToWideChar(unsigned char byte);
 /// The code page 1252 byte of a wide character; `replacement` when the code page has none.
 char WideCharToCp1252(wchar_t ch, char replacement = '?');
 
-/// True when `ch` has a code page 1252 byte (WideCharToCp1252 would not replace it).
-bool IsCp1252Char(wchar_t ch);
-
 /// A whole narrow string (code page 1252) as wide characters, one byte to one character.
 std::wstring Cp1252ToWide(std::string_view text);
 
@@ -118,7 +115,3 @@ double ParseDoublePrefix(std::string_view text, std::size_t* consumed = nullptr)
 
 /// ParseDoublePrefix narrowed to float (the game keeps reals as single precision).
 float ParseFloatPrefix(std::string_view text, std::size_t* consumed = nullptr);
-
-/// Formats `value` with a point as decimal separator ("%g"-like with `precision` digits),
-/// whatever the locale.
-std::string FormatReal(double value, int precision = 6);

@@ -1,4 +1,4 @@
-#include "frontend/menu_mode.h"
+#include "modes/menu_mode.h"
 
 #include "engine/application_window.h"
 #include "engine/frame_input.h"

@@ -5,8 +5,8 @@
 #include "engine/application_window.h"
 #include "engine/frame_input.h"
 #include "engine/scene.h"
-#include "frontend/menu_mode.h"
-#include "frontend/splash_mode.h"
+#include "modes/menu_mode.h"
+#include "modes/splash_mode.h"
 #include "platform/render_device_recording.h"
 #include "platform/window.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/text_codec.h"
+#include "platform/text_codec.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "particles/editor_particle_mode.h"
+#include "modes/editor_particle_mode.h"
 
 #include "engine/frame_input.h"
 #include "engine/scene.h"

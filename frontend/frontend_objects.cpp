@@ -1,0 +1,3 @@
+#include "frontend/frontend_objects.h"
+
+void RegisterFrontendObjects() {}

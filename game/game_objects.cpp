@@ -1,0 +1,3 @@
+#include "game/game_objects.h"
+
+void RegisterGameObjects() {}

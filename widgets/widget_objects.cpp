@@ -1,0 +1,3 @@
+#include "widgets/widget_objects.h"
+
+void RegisterWidgetObjects() {}
