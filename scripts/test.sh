@@ -8,6 +8,8 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 
 # One written style: every C++ file of the tree as .clang-format has it.
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+# The layers as drawn: no file includes a folder above its own; every source is built.
+python3 scripts/check_layers.py
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$JOBS"
@@ -34,8 +36,9 @@ if ls fuzz/*.cpp >/dev/null 2>&1; then
     corpus="build-fuzz/corpus/$name"
     mkdir -p "$corpus"
     [ -d "fuzz/seeds/$name" ] && cp -r "fuzz/seeds/$name/." "$corpus/"
+    # A crash's input lands beside the log, not in the source tree.
     ASAN_OPTIONS=detect_leaks=0 ./build-fuzz/"$name" -seed="$FUZZ_SEED" -runs="$FUZZ_RUNS" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 \
-      -print_final_stats=0 "$corpus" > "build-fuzz/$name.log" 2>&1 &
+      -artifact_prefix="build-fuzz/$name-" -print_final_stats=0 "$corpus" > "build-fuzz/$name.log" 2>&1 &
     pids+=("$!:$name")
   done
   fail=0
