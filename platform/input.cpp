@@ -1,6 +1,7 @@
 // Keyboard state and buffered mouse events.
 #include "platform/input.h"
 
+#include <SDL_keyboard.h>
 #include <SDL_scancode.h>
 
 #include <cstring>
@@ -168,4 +169,8 @@ int CInput::ReadMouseEvents(MouseEvent* out, int max) {
         mouse_.pop_front();
     }
     return n;
+}
+
+bool IsCapsLockOn() {
+    return (SDL_GetModState() & KMOD_CAPS) != 0;
 }

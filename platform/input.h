@@ -20,6 +20,9 @@ struct MouseEvent {
 /// The game's key code of an SDL scan code; KeyNone for keys the game does not know.
 uint8_t KeyCodeFromScancode(int sdlScancode);
 
+/// True while the keyboard's Caps Lock is on (the system's modifier state, not a key held).
+bool IsCapsLockOn();
+
 class CInput {
 public:
     /// How many mouse events the queue keeps; beyond it the oldest are dropped.

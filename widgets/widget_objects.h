@@ -1,6 +1,6 @@
-// The widget kit's scene objects (buttons, the edit box, the big modal menus, the menus built
-// from menu files and the message windows), made known to the scene's factory.
+// The widget kit's registration with the scene's factory.
 #pragma once
 
-/// Registers the widget kit's classes; each window file adds its own registration here.
+/// Makes the scene's factory build the widget kit's classes: the button (1), the panel (13),
+/// the message windows (31, 34, 48, 49), the edit box (33) and the file-built window (46).
 void RegisterWidgetObjects();

@@ -1,0 +1,3 @@
+#include "widgets/base_menu.h"
+
+CBaseMenu::~CBaseMenu() = default;
