@@ -348,7 +348,11 @@ def make_panels():
     for by in (200, 240):
         fill_rrect(opt, 118, by, 142, by + 24, 4, (0.02, 0.06, 0.12))
         stroke_rrect(opt, 118, by, 142, by + 24, 4, 1.4, GOLD)
+    # The options windows use a plain panel, so that it fades in and out with its window; the
+    # double-drawn options background (which fades in over a second and leaves at once) keeps
+    # the same picture under its own name.
     save("menu_options_fon.jpg", opt)
+    save("menu_options.jpg", opt)
 
     # The pause box: no title band, lines centred.
     save("NoButton_menu.jpg", panel(376, 141, title_band=False))
@@ -514,7 +518,7 @@ def make_menu_files():
 
     for name, comment in (("options.txt", "options of the main menu"),
                           ("optionsInMenu.txt", "options from the escape menu of the map and the levels")):
-        body = item("FON", ['*FILENAME "menu_options_fon.jpg"', "*COORD 180 120", "*SIZE 440 360"])
+        body = fon("menu_options.jpg", 180, 120, 440, 360)
         body += label("OPTIONS", 220, 25)
         for key, y in (("MUSIC", 95), ("SOUND", 155)):
             body += item("SLIDER", ['*FILENAME "menu_options_slider.tga"', "*COORD 118 %d" % y, "*SIZE 200 20",
@@ -574,7 +578,7 @@ TEXTS = [
     ("MAIN_START", "START"),
     ("MAIN_HISCORE", "HIGH_SCORES"),
     ("MAIN_OPTIONS", "OPTIONS"),
-    ("MAIN_CHANGENAME", "CHANGE_PLAYER"),
+    ("MAIN_CHANGENAME", "PLAYERS"),
     ("MAIN_HELP", "HELP"),
     ("MAIN_QUIT", "QUIT"),
     ("CREDITS_LINE_1", "Vorlendaria"),

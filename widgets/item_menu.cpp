@@ -325,6 +325,10 @@ int CItemMenu::Draw() {
 
     const bool idle = state == 0;
     const bool pressed = state >= kPressedCounter;
+    // The alpha is taken before the style's work: a highlight held at 1 here shows only after
+    // the next SetAlpha, so a window's fade still caps it.
+    const float a = std::clamp(highlight.value, 0.0f, 1.0f);
+    color = (color & 0x00FFFFFFu) | (static_cast<uint32_t>(a * 255.0f) << 24);
 
     switch (style) {
         case ItemStyle::StylePlain:
@@ -347,8 +351,6 @@ int CItemMenu::Draw() {
             break;
     }
 
-    const float a = std::clamp(highlight.value, 0.0f, 1.0f);
-    color = (color & 0x00FFFFFFu) | (static_cast<uint32_t>(a * 255.0f) << 24);
     DrawQuad();
 
     // Frame offsets and highlight targets set here show from the next frame on.

@@ -26,7 +26,9 @@ public:
             line->SetAltRow(i == 0 ? 0 : 1);
             lines_[i] = line;
         }
-        // No fade at the end: the first update applies it.
+        // The lines start at the window's fade, so they do not show at full strength for the
+        // frame before the window's first update.
+        ApplyFade();
         return 1;
     }
 
