@@ -33,6 +33,7 @@ public:
     /// Inactive until clicked.
     void Setup(float x, float y, float w, float h);
     /// The text becomes the localised text of key (the key itself when the table has none).
+    /// The owner's text is taken as it is; only typed characters are held to the name rules.
     void SetText(const std::wstring& key);
     /// The displayed text.
     std::wstring GetText() const;

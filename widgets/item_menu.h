@@ -22,7 +22,8 @@ class CFont;
 /// The look and behaviour of a button, chosen by CItemMenu::Setup from its picture name.
 enum class ItemStyle : int {
     StyleMainMenu = 0,     ///< "Graphics\Main_menu_base_bn.tga"
-    StyleTextOnly = 1,     ///< no picture
+    StyleTextOnly = 1,     ///< no picture: a gold caption over an untextured quad in the
+                           ///< button's colour (give a label size 0, so no quad shows)
     StyleNormal = 2,       ///< "Graphics\bn_normal.tga"
     StyleLong = 3,         ///< "Graphics\bn_long.tga"
     StyleSlider = 4,       ///< "Graphics\menu_options_slider.tga"
