@@ -45,3 +45,7 @@ CGameObject* MakeSceneObject(CScene* scene, int type) {
     ObjectMaker make = Lookup(type);
     return make ? make(scene) : nullptr;
 }
+
+ObjectMaker RegisteredObjectMaker(int type) {
+    return Lookup(type);
+}

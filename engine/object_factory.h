@@ -27,3 +27,7 @@ bool RegisterObjectClass(int type) {
 /// argument; null for a type without a class (5, 8, outside 1 to 50, or a class that is not
 /// registered). The caller (CScene::CreateObject) sets its param, type and layer.
 CGameObject* MakeSceneObject(CScene* scene, int type);
+
+/// The maker registered for type (null when none), so that a test can put a stand-in class in
+/// its place and restore the real one afterwards.
+ObjectMaker RegisteredObjectMaker(int type);

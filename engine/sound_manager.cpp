@@ -212,7 +212,16 @@ void CSoundManager::StartOutput() {
     if (backend_) backend_->StartAll();
 }
 
+namespace {
+CSoundManager* g_soundOverride = nullptr;
+}
+
 CSoundManager* GetSoundManager() {
+    if (g_soundOverride) return g_soundOverride;
     static CSoundManager* manager = new CSoundManager();
     return manager;
+}
+
+void SetSoundManager(CSoundManager* manager) {
+    g_soundOverride = manager;
 }

@@ -126,3 +126,6 @@ private:
 
 /// The one sound manager, created on first use and never destroyed.
 CSoundManager* GetSoundManager();
+/// Puts another manager in place of the one GetSoundManager returns (tests); null restores the
+/// process-wide one.
+void SetSoundManager(CSoundManager* manager);

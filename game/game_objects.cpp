@@ -1,3 +1,9 @@
 #include "game/game_objects.h"
 
-void RegisterGameObjects() {}
+#include "engine/object_factory.h"
+#include "engine/object_type.h"
+#include "game/ball.h"
+
+void RegisterGameObjects() {
+    (void)RegisterObjectClass<CBall>(TypeBall);
+}

@@ -9,6 +9,7 @@ Run from anywhere:  python3 tools/gen_particles.py
 import os
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "Particles")
+LEVELS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "Levels")
 
 COLOURS = [(1, 0.2, 0.2), (0.2, 1, 0.3), (0.3, 0.5, 1), (1, 1, 0.2), (1, 0.3, 1), (0.2, 1, 1), (1, 0.6, 0.1),
            (1, 1, 1)]
@@ -72,6 +73,34 @@ def fall(colour):
     return document("spark.png", "BLEND", em, af)
 
 
+def combo(level):
+    """The burst at the screen's centre that ends a chain reaction: bigger for longer ones."""
+    em = ('    <Emiter type="POINT" starttime="0" duaration="0.35" periodic="0" particlePerSecond="%d" spread="360">\n'
+          '      <direction x="0" y="-1"/>\n' % (200 + 80 * level) +
+          pep(32, (1.0, 1.8), (60 + 15 * level, 110 + 30 * level), (1, 0.85, 0.3), degsec=(-180, 180)) +
+          "    </Emiter>\n"
+          '    <Emiter type="CIRCLE" starttime="0" duaration="0.2" periodic="0" particlePerSecond="%d" radius="%d">\n'
+          '      <direction x="0" y="0"/>\n' % (150 + 60 * level, 30 + 10 * level) +
+          pep(32, (0.8, 1.2), (5, 15), (1, 1, 1), mask=3) + "    </Emiter>\n")
+    af = ('    <Affector type="ACCELERATOR" force="-4" mask="1"/>\n'
+          '    <Affector type="SCALER" min="%d" max="20" mask="1"/>\n'
+          '    <Affector type="FLASHER" frequence="6" amplitude="1" mask="2"/>\n' % (110 + 20 * level))
+    return document("spark.png", "ADD", em, af)
+
+
+def carrier_sparkle():
+    """The glitter round a ball that hides a bonus; the ball moves it and keeps it running."""
+    em = ('    <Emiter type="CIRCLE" starttime="0" duaration="10" periodic="0" particlePerSecond="9" radius="15">\n'
+          '      <direction x="0" y="0"/>\n' + pep(16, (0.5, 0.9), (0.5, 2), (1, 1, 0.8), mask=3) + "    </Emiter>\n")
+    af = ('    <Affector type="FLASHER" frequence="3" amplitude="1" mask="2"/>\n'
+          '    <Affector type="SCALER" min="45" max="10" mask="1"/>\n')
+    return document("spark.png", "ADD", em, af)
+
+
+def level_names():
+    return {"bonuses.prs": carrier_sparkle()}
+
+
 def names():
     out = {}
     for i in range(1, 8):
@@ -106,14 +135,17 @@ def names():
                  "Menu_hiscore", "Menu_help", "Menu_game_over", "Menu_enter_name", "SbonusRecolorTime",
                  "SbonusLavaTime", "SbonusGoldTime", "SbonusRecolorEnter", "SbonusLavaEnter", "SbonusGoldEnter"):
         out[name + ".prs"] = sparkle((1, 0.85, 0.5), 70, 6)
+    for level in range(3, 7):
+        out["combo_%dx.prs" % level] = combo(level)
     return out
 
 
 def main():
     os.makedirs(ROOT, exist_ok=True)
-    for name, text in sorted(names().items()):
-        with open(os.path.join(ROOT, name), "wb") as f:
-            f.write(text.replace("\n", "\r\n").encode("ascii"))
+    for folder, files in ((ROOT, names()), (LEVELS, level_names())):
+        for name, text in sorted(files.items()):
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(text.replace("\n", "\r\n").encode("ascii"))
 
 
 if __name__ == "__main__":
