@@ -38,7 +38,8 @@ enum class InsertResult : int {
     RefusedBehind = -1,  ///< the neighbour behind the hit ball is special and touching
     Inserted = 0,
     RefusedAhead = 1,  ///< the neighbour ahead of the hit ball is special and touching
-    Invalid = 2,       ///< no shot, no hit ball, or a hit ball of another chain: nothing changed
+    Invalid = 2,  ///< no shot, a shot already in a chain, no hit ball or a hit ball of another
+                  ///< chain: nothing changed
 };
 
 /// A one-shot timer on the chain's clock.

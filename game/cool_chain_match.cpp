@@ -26,7 +26,8 @@ bool JoinsRun(const CBall* b, int c) {
 // --- insertion -------------------------------------------------------------------------------
 
 InsertResult CCoolChain::Insert(CBall* shot, CBall* hit) {
-    if (!shot || !hit || shot == hit || hit->chain != this || !path) return InsertResult::Invalid;
+    if (!shot || !hit || shot == hit || shot->chain || hit->chain != this || !path)
+        return InsertResult::Invalid;
     shot->chain = this;
     const Vec2 p = path->PointAt(WrapDistance(hit->distance));
     const Vec2 u = Vec2Normalize(Vec2{shot->x - p.x, shot->y - p.y});
