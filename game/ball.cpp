@@ -17,10 +17,12 @@
 const char* const kBallAtlas = "Graphics\\Shar_All.tga";
 
 const char* const kBallPictureNames[PictureCount] = {
-    "Graphics\\Freeze_Ball_ice.tga", "Graphics\\elem_FreezeBall.tga", "Graphics\\elem_Lightball.tga",
-    "Graphics\\elem_back.tga",       "Graphics\\elem_Fireball.tga",   "Graphics\\destroy_plashka.tga",
-    "Graphics\\destroy_bomb.tga",    "Graphics\\elem_pricel.tga",     "Graphics\\elem_stop.tga",
-    "Graphics\\shadow_balls.tga",    "Graphics\\sb_StopBall.jpg",
+    "Graphics\\Freeze_Ball_ice.tga", "Graphics\\elem_FreezeBall.tga",
+    "Graphics\\elem_Lightball.tga",  "Graphics\\elem_back.tga",
+    "Graphics\\elem_Fireball.tga",   "Graphics\\destroy_plashka.tga",
+    "Graphics\\destroy_bomb.tga",    "Graphics\\elem_pricel.tga",
+    "Graphics\\elem_stop.tga",       "Graphics\\shadow_balls.tga",
+    "Graphics\\sb_StopBall.jpg",
 };
 
 namespace {
@@ -300,8 +302,7 @@ float CBall::ProgressShare(int mode) const {
         const auto& chains = GetLevelTable().bossChains;
         auto it = chains.find(level.key);
         const int total = it == chains.end() ? 0 : it->second.totalLength;
-        return total > 0 ? level.GetDifficultyParams().INC_KOLBA / static_cast<float>(total)
-                         : 0.0f;
+        return total > 0 ? level.GetDifficultyParams().INC_KOLBA / static_cast<float>(total) : 0.0f;
     }
     return (mode & BurstMatch) ? 1.0f : 0.7f;
 }
@@ -437,8 +438,8 @@ int CBall::Draw() {
     const float share = std::fabs(freezeFill);
     if ((kind & BallKind::Frozen) && ice.texture && share > 0.0f) {
         const float w = std::min(share, 1.0f) * 38.0f;
-        const std::uint32_t a = static_cast<std::uint32_t>(std::clamp(freezeAmount, 0.0f, 1.0f) *
-                                                           255.0f);
+        const std::uint32_t a =
+            static_cast<std::uint32_t>(std::clamp(freezeAmount, 0.0f, 1.0f) * 255.0f);
         const std::uint32_t colour = (color & 0x00FFFFFFu) | (a << 24);
         Vec2 q[4];
         if (freezeFill > 0.0f) {  // from the left edge: the left part of row 2

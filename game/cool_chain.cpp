@@ -235,8 +235,9 @@ CBall* CCoolChain::RandomCarrierBall() const {
 int CCoolChain::RandomColour() const {
     // Coin balls are ordinary but have no colour: a paint or bomb colour taken from one would
     // be -1, a shift count and a file number that do not exist.
-    const CBall* b = RandomPick(
-        [](const CBall* c) { return c->IsAlive() && IsOrdinaryKind(c->kind) && c->ColourIndex() >= 0; });
+    const CBall* b = RandomPick([](const CBall* c) {
+        return c->IsAlive() && IsOrdinaryKind(c->kind) && c->ColourIndex() >= 0;
+    });
     return b ? b->ColourIndex() : 1;
 }
 
@@ -362,7 +363,8 @@ void CCoolChain::UpdateSegmentSpeeds(float dt) {
     }
     for (const Segment& s : segments) {
         UpdateSegmentSpeed(s.start, s.canMove, dt);
-        for (CBall* b = s.start->next; b && !b->segmentStart; b = b->next) b->speed = s.start->speed;
+        for (CBall* b = s.start->next; b && !b->segmentStart; b = b->next)
+            b->speed = s.start->speed;
     }
 }
 

@@ -38,8 +38,8 @@ enum class InsertResult : int {
     RefusedBehind = -1,  ///< the neighbour behind the hit ball is special and touching
     Inserted = 0,
     RefusedAhead = 1,  ///< the neighbour ahead of the hit ball is special and touching
-    Invalid = 2,  ///< no shot, a shot already in a chain, no hit ball or a hit ball of another
-                  ///< chain: nothing changed
+    Invalid = 2,       ///< no shot, a shot already in a chain, no hit ball or a hit ball of another
+                       ///< chain: nothing changed
 };
 
 /// A one-shot timer on the chain's clock.
@@ -97,8 +97,8 @@ public:
     ~CCoolChain() override;
 
     /// Stores the arguments and runs Setup. Called by CScene::CreateChain.
-    void Init(CBezierPath* path, int chainIndex, int ballCount, float beginSpeed,
-              float startOffset, int pathIndex);
+    void Init(CBezierPath* path, int chainIndex, int ballCount, float beginSpeed, float startOffset,
+              int pathIndex);
     /// One frame (RunFrame); the message is posted with ChainStatus when there is news.
     ObjectMessage* Update(FrameInput* input) override;
 

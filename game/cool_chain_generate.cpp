@@ -1,6 +1,7 @@
 // A chain's runs of balls (random colour sequences on normal levels, ball-code strings on
 // special levels), its saved chain in the player profile, and the bonus override file.
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/object_type.h"
@@ -52,8 +53,7 @@ CarrierSets DistributeCarriers(int count, float bonusAverage, float coinAverage,
 void CCoolChain::Setup() {
     CStrStream file;
     (void)file.Open("Gonfig\\bonuses.txt");
-    if (file.IsOpen())
-        ReadBonusOverrides(file.str(), ChainBonusOverrides(), GetPlayerProfile());
+    if (file.IsOpen()) ReadBonusOverrides(file.str(), ChainBonusOverrides(), GetPlayerProfile());
     const LevelRecord& level = GetCurrentLevel();
     isBossChain = level.key.kind == static_cast<int>(LevelKind::Snake);
     looped = level.isSnakeLevel;
@@ -83,9 +83,8 @@ void CCoolChain::GenerateRun() {
     if (!special) {
         // Bonus carriers come only once the first in-game help has been shown.
         const float bonusAverage =
-            (profile.hintFlags & 1u)
-                ? params.BONUS_AVERAGE + static_cast<float>(overrides.addBonus)
-                : 0.0f;
+            (profile.hintFlags & 1u) ? params.BONUS_AVERAGE + static_cast<float>(overrides.addBonus)
+                                     : 0.0f;
         const CarrierSets sets = DistributeCarriers(ballCount, bonusAverage, params.COIN_AVERAGE,
                                                     params.CRYSTALS_AVERAGE);
         codes = RandomColourRun(ballCount, params.COLOR_BALL, params.EQUAL_BALL);
@@ -217,7 +216,11 @@ void CCoolChain::Restore(std::vector<SavedBall>& saved) {
         if (!ball) continue;
         ball->Init(kOffPath, kOffPath, s.kind, this);
         ball->rollPhase = static_cast<float>(RandomInt(kTwoPi));
-        ball->distance = s.distance;
+        // A distance that is no number (a damaged profile) would stop the chain for good: such
+        // a ball stands behind the ball before it.
+        ball->distance = std::isfinite(s.distance) ? s.distance
+                         : lead                    ? lead->distance + 32.0f
+                                                   : startOffset;
         ball->segmentStart = s.segmentStart != 0;
         ball->pendingBonus = s.pendingBonus;
         ball->kind = s.kind;

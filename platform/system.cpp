@@ -96,7 +96,12 @@ std::string GetUserDataFolder(bool create) {
 }
 
 void ShowMessageBox(const std::string& text, const std::string& caption) {
-    if (!IsHeadlessVideo()) {
+    // A process that asked for a headless video driver (the tests, the fuzz targets) never
+    // opens a dialog, even before its video has started.
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const bool headlessAsked =
+        driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy");
+    if (!IsHeadlessVideo() && !headlessAsked) {
         if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(),
                                      nullptr) == 0)
             return;

@@ -92,8 +92,7 @@ void ChainTest::SetUp() {
     };
     sounds->SetFileSource(files);
     sounds->Init(nullptr);
-    while (sounds->LoadSoundList() >= 0) {
-    }
+    while (sounds->LoadSoundList() >= 0) {}
     SetSoundManager(sounds.get());
 
     g_popups.clear();
@@ -157,8 +156,8 @@ CCoolChain* ChainTest::MakeChain(const std::vector<SegmentSpec>& segments, int i
             saved.push_back(b);
         }
     }
-    return scene.CreateChain<CCoolChain>(index, onPath ? onPath : &path, index, 10, 0.0f,
-                                         -320.0f, index);
+    return scene.CreateChain<CCoolChain>(index, onPath ? onPath : &path, index, 10, 0.0f, -320.0f,
+                                         index);
 }
 
 void ChainTest::Frame(float dt) {

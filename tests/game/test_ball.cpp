@@ -19,9 +19,9 @@ protected:
         // Small stand-in pictures under the ball's picture names, so every look has a texture
         // of its own.
         store.files[kBallAtlas] = EncodePngBytes(SolidPicture(272, 2040, 200, 0, 0));
-        const int sizes[PictureCount][2] = {{38, 190}, {36, 1080}, {36, 1080}, {36, 1080},
-                                            {36, 1080}, {37, 37},  {37, 259},  {36, 1080},
-                                            {36, 1080}, {38, 38},  {68, 1020}};
+        const int sizes[PictureCount][2] = {{38, 190},  {36, 1080}, {36, 1080}, {36, 1080},
+                                            {36, 1080}, {37, 37},   {37, 259},  {36, 1080},
+                                            {36, 1080}, {38, 38},   {68, 1020}};
         for (int i = 0; i < PictureCount; ++i)
             store.files[kBallPictureNames[i]] = EncodePngBytes(
                 SolidPicture(sizes[i][0], sizes[i][1], static_cast<uint8_t>(10 * i), 50, 50));
@@ -75,8 +75,7 @@ TEST_F(BallTest, LookOfEachKind) {
         {BallKind::Gold, 0, 34, PictureGold, 30, "Particles\\SBonusGoldRun.prs", 10.0f},
         {BallKind::GoldShot, 0, 34, PictureGold, 30, "Particles\\SBonusGoldRun.prs", 10.0f},
         {BallKind::DESTROY, 6, 37, PicturePlate, 1, "Particles\\DestroyBall_fitil_7.prs", 0.3f},
-        {BallKind::Frozen | BallKind::Colour2, 0, 34, -1, 1, "Particles\\BonusFreezePar.prs",
-         0.3f},
+        {BallKind::Frozen | BallKind::Colour2, 0, 34, -1, 1, "Particles\\BonusFreezePar.prs", 0.3f},
         {BallKind::Coin, 0, 34, -1, 1, nullptr, 10.0f},
     };
     for (const Case& c : cases) {
@@ -88,8 +87,8 @@ TEST_F(BallTest, LookOfEachKind) {
         EXPECT_EQ(b->width, c.size);
         EXPECT_EQ(b->height, c.size);
         EXPECT_EQ(b->frameCount, c.frames);
-        EXPECT_EQ(b->texture, c.picture < 0 ? b->managedRecord.texture
-                                            : b->pictures[c.picture].texture);
+        EXPECT_EQ(b->texture,
+                  c.picture < 0 ? b->managedRecord.texture : b->pictures[c.picture].texture);
         EXPECT_FLOAT_EQ(b->fuse.value, c.fuse);
         CParticleSystem* e = b->kindEffect.Get();
         if (c.effect) {
@@ -159,7 +158,7 @@ TEST_F(BallTest, AtlasCellRollAndFrames) {
 TEST_F(BallTest, RollFollowsSpeedAndAngleFollowsTheTangent) {
     CBall* b = NewBall(BallKind::Colour1);
     b->Update(&input);
-    b->tangent = Vec2{0.0f, 1.0f};  // down the screen
+    b->tangent = Vec2{0.0f, 1.0f};   // down the screen
     b->speed = 34.0f * 3.14159265f;  // half a turn per second: one ball width is pi x 34
     input.time += 0.25f;
     b->Update(&input);
@@ -226,17 +225,16 @@ TEST_F(BallTest, WhatABurstThrowsOutAndAdds) {
     const BurstCase cases[] = {
         {"match", BallKind::Colour1, 0, false, 0, false, 1, 0, 0, 1.0f, false, 1, 1},
         {"crystals in a match", BallKind::Colour2, 0, true, 0, false, 1, 3, 0, 1.0f, false, 2, 2},
-        {"crystals by an effect", BallKind::Colour1, 0, true, 0, false, 2, 3, 0, 0.7f, false, 1,
+        {"crystals by an effect", BallKind::Colour1, 0, true, 0, false, 2, 3, 0, 0.7f, false, 1, 1},
+        {"crystals need mode 1 or 2", BallKind::Colour1, 0, true, 0, false, 9, 0, 0, 1.0f, false, 1,
          1},
-        {"crystals need mode 1 or 2", BallKind::Colour1, 0, true, 0, false, 9, 0, 0, 1.0f, false,
-         1, 1},
         {"coin in a match", BallKind::Coin, 0, false, 0, false, 1, 0, 0, 1.0f, false, 0x80, 1},
         {"coin by an effect", BallKind::Coin, 0, false, 0, false, 2, 0, 1, 0.7f, false, 0x80, 1},
         {"colour 7", BallKind::Colour7, 0, false, 0, false, 1, 0, 0, 1.0f, false, 0x40, 7},
         {"carrier in a match", BallKind::Colour3, 8, false, 0, false, 1, 0, 0, 1.0f, true,
          BallKind::RECOLOR, 3},
-        {"carrier, explosion only", BallKind::Colour3, 8, false, 0, false, 4, 0, 0, 0.0f, false,
-         4, 3},
+        {"carrier, explosion only", BallKind::Colour3, 8, false, 0, false, 4, 0, 0, 0.0f, false, 4,
+         3},
         {"carrier, silent", BallKind::Colour3, 8, false, 0, false, 0, 0, 0, 0.0f, true, 4, 0},
         {"carrier by an effect", BallKind::Colour3, 64, false, 0, false, 2, 0, 0, 0.7f, false, 4,
          3},
@@ -244,15 +242,15 @@ TEST_F(BallTest, WhatABurstThrowsOutAndAdds) {
          BallKind::STOP, 1},
         {"fire ball by an effect", BallKind::FIREBALL, 0, false, 0, false, 2, 0, 0, 0.0f, true,
          BallKind::FIREBALL, 0},
-        {"frozen colour by an effect", BallKind::Colour2 | BallKind::Frozen, 0, false, 0, false,
-         2, 0, 0, 0.7f, false, 0x402, 2},
-        {"silent on a normal level", BallKind::Colour1, 0, false, 0, false, 0, 0, 0, 0.0f, false,
-         1, 0},
+        {"frozen colour by an effect", BallKind::Colour2 | BallKind::Frozen, 0, false, 0, false, 2,
+         0, 0, 0.7f, false, 0x402, 2},
+        {"silent on a normal level", BallKind::Colour1, 0, false, 0, false, 0, 0, 0, 0.0f, false, 1,
+         0},
         {"explosion only", BallKind::Colour1, 0, false, 0, false, 4, 0, 0, 0.0f, false, 1, 1},
         {"scripted on a special level", BallKind::Colour1, 0, false, 2, true, 1, 0, 0, special,
          false, 1, 1},
-        {"scripted, silent, special", BallKind::Colour1, 0, false, 2, true, 0, 0, 0, special,
-         false, 1, 0},
+        {"scripted, silent, special", BallKind::Colour1, 0, false, 2, true, 0, 0, 0, special, false,
+         1, 0},
         {"shot ball on a special level", BallKind::Colour1, 0, false, 3, false, 1, 0, 0, 0.0f,
          false, 1, 1},
     };

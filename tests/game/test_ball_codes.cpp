@@ -12,12 +12,13 @@ TEST(BallCodes, ColourIndexOfKinds) {
         std::uint32_t kind;
         int index;
     };
-    const Case cases[] = {
-        {0, 0},           {0x01, 0},        {0x02, 1},         {0x04, 2},       {0x40, 6},
-        {0x80, -1},       {0x401, 0},       {0x420, 5},        {0x100, -1},     {0x80000, -1},
-        {0xFF, 0},        {0x40000000, -1}, {0x06, 1},  // the lowest bit wins
-        {0x82, 1},  // a colour bit under a coin bit still counts
-    };
+    const Case cases[] =
+        {
+            {0, 0},     {0x01, 0},        {0x02, 1},  {0x04, 2},   {0x40, 6},
+            {0x80, -1}, {0x401, 0},       {0x420, 5}, {0x100, -1}, {0x80000, -1},
+            {0xFF, 0},  {0x40000000, -1}, {0x06, 1},  // the lowest bit wins
+            {0x82, 1},                                // a colour bit under a coin bit still counts
+        };
     for (const Case& c : cases) {
         EXPECT_EQ(BallColourIndex(c.kind), c.index) << std::hex << c.kind;
         EXPECT_EQ(ColourBitIndex(static_cast<int>(c.kind)), c.index) << std::hex << c.kind;
@@ -42,10 +43,18 @@ TEST(BallCodes, ClassesOfKinds) {
 
 TEST(BallCodes, PendingBonusKinds) {
     const std::pair<int, std::uint32_t> cases[] = {
-        {1, BallKind::STOP},      {2, BallKind::PRICEL},   {4, BallKind::BACK},
-        {8, BallKind::RECOLOR},   {16, BallKind::DESTROY}, {32, BallKind::LIGHTING},
-        {64, BallKind::FIREBALL}, {128, BallKind::FREEZE}, {0, 0u},
-        {3, 0u},                  {256, 0u},               {-1, 0u},
+        {1, BallKind::STOP},
+        {2, BallKind::PRICEL},
+        {4, BallKind::BACK},
+        {8, BallKind::RECOLOR},
+        {16, BallKind::DESTROY},
+        {32, BallKind::LIGHTING},
+        {64, BallKind::FIREBALL},
+        {128, BallKind::FREEZE},
+        {0, 0u},
+        {3, 0u},
+        {256, 0u},
+        {-1, 0u},
     };
     for (const auto& [code, kind] : cases) EXPECT_EQ(PendingBonusKind(code), kind) << code;
 }

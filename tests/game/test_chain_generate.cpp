@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "chain_fixture.h"
@@ -41,10 +42,10 @@ TEST_F(ChainGenerate, BonusOverrideFile) {
         {"REPLACE 1 BONUS 8", 1, 8, 0, 1, 0, 0},
         {"ADDBONUS 2", 0, 16, 2, 0, 0, 0},
         {"REPLACE 1 ADD_COLOR 3", 1, 16, 0, 1, 3, 0},
-        {"ADD_COLOR 3", 0, 16, 0, 0, 0, 0},  // only while REPLACE is on
+        {"ADD_COLOR 3", 0, 16, 0, 0, 0, 0},                 // only while REPLACE is on
         {"REPLACE 1 BONUS 4 UPGRADE 3", 1, 4, 0, 1, 0, 3},  // BONUS numbers the upgrade
         {"BONUS 4 UPGRADE 3 REPLACE 1", 1, 4, 0, 1, 0, 0},
-        {"REPLACE 1 BONUS 16 UPGRADE 3", 1, 16, 0, 1, 0, 0},  // no such upgrade
+        {"REPLACE 1 BONUS 16 UPGRADE 3", 1, 16, 0, 1, 0, 0},       // no such upgrade
         {"one two three four five REPLACE 1", 0, 16, 0, 0, 0, 0},  // five reads used up
         {"REPLACE 1 x BONUS 2 y ADDBONUS 5 ADD_COLOR 4", 1, 2, 5, 1, 0, 0},
         {"REPLACE", 0, 16, 0, 0, 0, 0},
@@ -343,4 +344,15 @@ TEST_F(ChainGenerate, RestoredPaintColoursStayInRange) {
     CCoolChain* chain = scene.CreateChain<CCoolChain>(0, &path, 0, 2, 55.0f, -64.0f, 0);
     EXPECT_EQ(BallAt(chain, 0)->paintColour, 0);
     EXPECT_EQ(BallAt(chain, 1)->paintColour, 6);
+}
+
+TEST_F(ChainGenerate, ADistanceThatIsNoNumberIsRestoredBehindItsNeighbour) {
+    std::vector<SavedBall>& saved = GetPlayerProfile().savedChains[0];
+    saved = {SavedBall{BallKind::Colour1, 1, std::nanf(""), 0, 0, 0, 0},
+             SavedBall{BallKind::Colour2, 1, INFINITY, 0, 0, 0, 0}};
+    CCoolChain* chain = scene.CreateChain<CCoolChain>(0, &path, 0, 2, 55.0f, -64.0f, 0);
+    EXPECT_EQ(BallAt(chain, 0)->distance, -64.0f);
+    EXPECT_EQ(BallAt(chain, 1)->distance, -32.0f);
+    Frames(3);
+    ExpectInvariants(chain, "restored");
 }

@@ -33,14 +33,30 @@ TEST_F(ChainMatch, InsertionBesideTheHitBall) {
         {"back half", {{"RGB", 200.0f}}, 1, false, InsertResult::Inserted, "RYGB"},
         {"behind the rear", {{"RGB", 200.0f}}, 0, false, InsertResult::Inserted, "YRGB"},
         {"ahead of the lead", {{"RGB", 200.0f}}, 2, true, InsertResult::Inserted, "RGBY"},
-        {"a touching coin ahead refuses", {{"R$B", 200.0f}}, 0, true,
-         InsertResult::RefusedAhead, "R$B"},
-        {"a touching coin behind refuses", {{"R$B", 200.0f}}, 2, false,
-         InsertResult::RefusedBehind, "R$B"},
-        {"a coin across a gap lets it in", {{"R", 200.0f}, {"$B", 260.0f}}, 0, true,
-         InsertResult::Inserted, "RY|$B"},
-        {"behind a segment start", {{"R", 200.0f}, {"GB", 300.0f}}, 1, false,
-         InsertResult::Inserted, "R|YGB"},
+        {"a touching coin ahead refuses",
+         {{"R$B", 200.0f}},
+         0,
+         true,
+         InsertResult::RefusedAhead,
+         "R$B"},
+        {"a touching coin behind refuses",
+         {{"R$B", 200.0f}},
+         2,
+         false,
+         InsertResult::RefusedBehind,
+         "R$B"},
+        {"a coin across a gap lets it in",
+         {{"R", 200.0f}, {"$B", 260.0f}},
+         0,
+         true,
+         InsertResult::Inserted,
+         "RY|$B"},
+        {"behind a segment start",
+         {{"R", 200.0f}, {"GB", 300.0f}},
+         1,
+         false,
+         InsertResult::Inserted,
+         "R|YGB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -55,8 +71,8 @@ TEST_F(ChainMatch, InsertionBesideTheHitBall) {
             EXPECT_EQ(shot->chain, chain);
             // The slide starts from where the shot touched: its slot lies 32 ahead of its new
             // neighbour behind, or where the hit ball stands.
-            const Vec2 slot = c.front ? path.PointAt(shot->prev->distance + 32.0f)
-                                      : Vec2{hit->x, hit->y};
+            const Vec2 slot =
+                c.front ? path.PointAt(shot->prev->distance + 32.0f) : Vec2{hit->x, hit->y};
             EXPECT_NEAR(shot->insertion.offset.x, shot->x - slot.x, 1e-3f);
             EXPECT_NEAR(shot->insertion.offset.y, shot->y - slot.y, 1e-3f);
             EXPECT_NEAR(shot->insertion.remaining, Vec2Length(shot->insertion.offset), 1e-3f);
@@ -199,8 +215,8 @@ TEST_F(ChainMatch, AChainReactionRaisesTheComboAtEachClosingGap) {
     EXPECT_EQ(g_popups[1].value, 800);  // R R R R at combo 1
     EXPECT_EQ(g_popups[2].value, 900);  // B B B at combo 2
     const std::vector<std::string> sounds = PlayedSounds();
-    EXPECT_EQ(sounds, (std::vector<std::string>{"BALL_EXPLODE1", "BALL_EXPLODE2",
-                                                "BALL_EXPLODE3", "COMBO"}));
+    EXPECT_EQ(sounds, (std::vector<std::string>{"BALL_EXPLODE1", "BALL_EXPLODE2", "BALL_EXPLODE3",
+                                                "COMBO"}));
     EXPECT_EQ(GetPlayerProfile().maxCombo, 3);
 }
 
@@ -236,7 +252,7 @@ TEST_F(ChainMatch, AHoleAtAnEndForeseesNoCombo) {
         int front;  // index of the first ball after the hole, -1 for none
     };
     const Case cases[] = {
-        {{{"GGG", 100.0f}, {"GG", 300.0f}}, 1, 3},  // the hole reaches the rear
+        {{{"GGG", 100.0f}, {"GG", 300.0f}}, 1, 3},   // the hole reaches the rear
         {{{"GG", 100.0f}, {"GGG", 300.0f}}, 3, -1},  // the hole reaches the lead
     };
     for (const Case& c : cases) {

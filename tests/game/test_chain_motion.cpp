@@ -49,7 +49,7 @@ TEST(ChainSpeed, ProfileAlongThePathStaysFinite) {
         {200, 800, 0.0f, 100.0f},    {200, 800, 0.125f, 70.0f}, {200, 800, 0.25f, 40.0f},
         {200, 800, 0.625f, 30.0f},   {200, 800, 1.0f, 20.0f},   {200, 800, 3.0f, 20.0f},
         {200, 800, -0.125f, 130.0f},  // behind the start the first stretch goes on
-        {0, 800, 0.5f, 30.0f},       {0, 800, -0.1f, 42.0f},  // no first stretch
+        {0, 800, 0.5f, 30.0f},       {0, 800, -0.1f, 42.0f},   // no first stretch
         {800, 800, 0.5f, 70.0f},     {800, 800, 1.0f, 40.0f},  // the first stretch is the path
         {1600, 800, 1.0f, 70.0f},    {200, 0, 0.5f, 20.0f},    // a path without length
         {200, -5, 0.5f, 20.0f},
