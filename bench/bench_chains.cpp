@@ -13,7 +13,7 @@
 #include "engine/scene.h"
 #include "engine/smooth_value.h"
 #include "engine/texture_manager.h"
-#include "frontend/game_modes.h"
+#include "modes/game_modes.h"
 #include "game/ball.h"
 #include "game/cool_chain.h"
 #include "level/bezier_path.h"

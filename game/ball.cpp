@@ -10,7 +10,7 @@
 #include "game/pickup.h"
 #include "level/level_table.h"
 #include "particles/particle_manager.h"
-#include "platform/render_device.h"
+#include "platform/graphics_device.h"
 #include "platform/system.h"
 #include "player/player_profile.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/text_codec.h"
+#include "platform/text_codec.h"
 #include "player/player_profile.h"
 
 BonusOverrides& ChainBonusOverrides() {
