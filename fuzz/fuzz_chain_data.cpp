@@ -13,6 +13,7 @@
 #include "engine/object_type.h"
 #include "engine/scene.h"
 #include "engine/smooth_value.h"
+#include "engine/texture_manager.h"
 #include "game/ball.h"
 #include "game/bonus_overrides.h"
 #include "game/cool_chain.h"
@@ -43,6 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // A pending code outside the table shows the "Bonus" box; without a display it goes to
         // the error stream instead of starting a dialog program for every input.
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        // No pictures: without a device each lookup would decode the archive's pictures again.
+        static CTextureManager noPictures(
+            nullptr, [](const std::string&, std::vector<uint8_t>*) { return false; });
+        SetTextureManager(&noPictures);
         RegisterParticleObjects();
         RegisterGameObjects();
         registered = true;
