@@ -122,9 +122,9 @@ def sphere_cell(canvas, left, top, size, radius, surface):
             (r, g, b), gloss = got
             diffuse = max(0.0, dx * L[0] + dy * L[1] + dz * L[2])
             shade = 0.32 + 0.78 * diffuse
-            spec = max(0.0, dx * H[0] + dy * H[1] + dz * H[2]) ** 48 * gloss
+            shine = max(0.0, dx * H[0] + dy * H[1] + dz * H[2]) ** 48 * gloss
             rim = 0.55 + 0.45 * dz ** 0.35  # darker towards the outline
-            col = [clamp(v * shade * rim + 255 * spec) for v in (r, g, b)]
+            col = [clamp(v * shade * rim + 255 * shine) for v in (r, g, b)]
             alpha = clamp(255 * min(1.0, cover))
             canvas.put(left + i, top + j, (col[0], col[1], col[2], alpha))
 

@@ -143,11 +143,11 @@ void ChainTest::UseLevel(int kind, bool loopedPath, std::vector<std::string> str
     profile.difficulty = 0;
 }
 
-CCoolChain* ChainTest::MakeChain(const std::vector<SegmentSpec>& segments, int index,
+CCoolChain* ChainTest::MakeChain(const std::vector<SegmentBalls>& segments, int index,
                                  CBezierPath* onPath) {
     std::vector<SavedBall>& saved = GetPlayerProfile().savedChains[static_cast<size_t>(index)];
     saved.clear();
-    for (const SegmentSpec& seg : segments) {
+    for (const SegmentBalls& seg : segments) {
         for (size_t i = 0; i < seg.balls.size(); ++i) {
             SavedBall b;
             b.kind = KindOf(seg.balls[i]);

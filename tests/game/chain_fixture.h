@@ -50,7 +50,7 @@ extern std::vector<PopupRecord> g_popups;
 extern std::vector<PickupRecord> g_pickups;
 
 /// One segment of a chain to build: its balls from the rear and its rear ball's distance.
-struct SegmentSpec {
+struct SegmentBalls {
     std::string balls;
     float distance = 0.0f;
 };
@@ -70,7 +70,7 @@ protected:
 
     /// A chain in slot index on `path` built from the segments (through the profile's saved
     /// chain, so the balls stand where they are written).
-    CCoolChain* MakeChain(const std::vector<SegmentSpec>& segments, int index = 0,
+    CCoolChain* MakeChain(const std::vector<SegmentBalls>& segments, int index = 0,
                           CBezierPath* onPath = nullptr);
     /// One scene pass after the game time moved by dt.
     void Frame(float dt = 1.0f / 60.0f);

@@ -22,7 +22,7 @@ protected:
 TEST_F(ChainMatch, InsertionBesideTheHitBall) {
     struct Case {
         const char* name;
-        std::vector<SegmentSpec> chain;
+        std::vector<SegmentBalls> chain;
         int hit;
         bool front;
         InsertResult result;
@@ -247,7 +247,7 @@ TEST_F(ChainMatch, TwoJunctionsClosingInOneFrameBurstEachBallOnce) {
 
 TEST_F(ChainMatch, AHoleAtAnEndForeseesNoCombo) {
     struct Case {
-        std::vector<SegmentSpec> chain;
+        std::vector<SegmentBalls> chain;
         int matched;
         int front;  // index of the first ball after the hole, -1 for none
     };
