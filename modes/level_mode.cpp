@@ -9,7 +9,11 @@
 #include "engine/scene.h"
 #include "engine/sound_manager.h"
 #include "game/cool_chain.h"
+#include "game/down_menu.h"
+#include "game/scale.h"
+#include "game/traveler.h"
 #include "level/bezier_path.h"
+#include "level/level_elements.h"
 #include "level/level_table.h"
 #include "level/scenery.h"
 #include "particles/particle_manager.h"
@@ -23,11 +27,8 @@ namespace {
 constexpr int kBackgroundLayer = 3;
 constexpr int kWarningLayer = 9;
 constexpr int kMaskLayer = 10;
-constexpr int kLauncherLayer = 12;
 constexpr int kShadowLayer = 15;
 constexpr int kFadeLayer = 16;
-constexpr int kBarLayer = 17;
-constexpr int kFlaskLayer = 18;
 /// The warning effects stand this far before the end of their path.
 constexpr float kWarningOffset = 48.0f;
 
@@ -43,20 +44,12 @@ std::string ShadowPictureName(const std::string& background) {
     return ReplaceExtension(background, "_shadow");
 }
 
-std::string LevelElementFileName(const std::string& background) {
-    if (background.empty()) return std::string();
-    const std::size_t slash = background.rfind('\\');
-    const std::string base = slash == std::string::npos ? background : background.substr(slash + 1);
-    if (base.empty()) return std::string();
-    return "Levels\\" + ReplaceExtension(base, ".lef");
-}
-
 std::string InGameHelpPicture(int page) {
     return "Graphics\\menu_ingame_help_" + std::to_string(page + 1);
 }
 
 CLevelMode::CLevelMode(CScene* owner, CGraphicsDevice* dev) : CDialogMode(owner, dev) {
-    dim.speed = 0.02f;      // 1 per second
+    dim.speed = 0.02f;       // 1 per second
     endTimer.speed = 0.01f;  // 0.5 per second
     runDelay.speed = 0.01f;
     introStep = 1;
@@ -104,8 +97,7 @@ void CLevelMode::BuildScenery() {
         if (auto* shadow = dynamic_cast<CCommonShadow*>(
                 scene->CreateObject(kShadowLayer, TypeCommonShadow, 0)))
             shadow->SetImage(ShadowPictureName(background));
-        const std::string elements = LevelElementFileName(background);
-        if (!elements.empty()) LoadLevelElements(elements);
+        LoadLevelElements(LevelElementFileName(background));
     }
     fadeOverlay = dynamic_cast<CBackGround*>(scene->CreateObject(kFadeLayer, TypeBackGround, 0));
     if (CBackGround* fade = fadeOverlay.Get()) {
@@ -163,8 +155,10 @@ int CLevelMode::Enter() {
     profile = &GetPlayerProfile();
     profile->newGame = 0;
 
-    bar = scene->CreateObject(kBarLayer, TypeDownMenu, 0);
-    flask = scene->CreateObject(kFlaskLayer, TypeScale, 1);
+    bar = dynamic_cast<CDownMenu*>(scene->CreateObject(kDownMenuLayer, TypeDownMenu, 0));
+    flask = dynamic_cast<CScale*>(scene->CreateObject(kScaleLayer, TypeScale, kScaleParam));
+    if (CScale* f = flask.Get()) f->Init();
+    if (CDownMenu* b = bar.Get()) b->Setup(kDownMenuPicture);
     escMenuWindow.Reset();
     helpUp = 0;
     pauseBox.Reset();
@@ -174,7 +168,8 @@ int CLevelMode::Enter() {
     helpPicture.Reset();
     finalWindow.Reset();
 
-    traveler = scene->CreateObject(kLauncherLayer, TypeTraveler, 0);
+    traveler = dynamic_cast<CTraveler*>(scene->CreateObject(kTravelerLayer, TypeTraveler, 0));
+    if (CTraveler* t = traveler.Get()) t->Setup();
 
     drainedMask = 0;
     pauseRequest = 0;
@@ -245,11 +240,11 @@ bool CLevelMode::AllChainsCleared() {
     return true;
 }
 
-// The launcher's part of the frame input. Until the launcher is built there is none.
 int CLevelMode::LauncherBallColor() const {
-    return input ? input->ballColor : 0;
+    const CTraveler* t = traveler.Get();
+    return t ? t->ShotColourIndex() : 0;
 }
 
 CTraveler* CLevelMode::LauncherObject() const {
-    return nullptr;
+    return traveler.Get();
 }

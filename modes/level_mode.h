@@ -26,6 +26,9 @@ class CBackGround;
 class CParticleSystem;
 class CCoolChain;
 class CTraveler;
+class CDownMenu;
+class CScale;
+class CDrawedObject;
 struct LevelRecord;
 
 /// The level mode's state word. The dialog states share their numbers with the other modes.
@@ -63,11 +66,6 @@ enum : int {
 /// The shadow picture of a level background: everything from the last "." replaced by
 /// "_shadow" (a name without a point gets the suffix); empty for an empty name.
 std::string ShadowPictureName(const std::string& background);
-/// The level-element file of a level background: "Levels\" + the name after its last "\" with
-/// everything from its last "." replaced by ".lef" (a name without a point gets the suffix);
-/// empty for an empty name.
-std::string LevelElementFileName(const std::string& background);
-
 /// At most this many paths of a level carry chains (the scene has two chain slots).
 constexpr int kMaxLevelPaths = 2;
 
@@ -127,14 +125,14 @@ public:
     float helpX = 0.0f;
     float helpY = 0.0f;
     std::array<float, kMaxLevelPaths> chainTimers{};  ///< seconds since each path's last wave
-    CWeakHandle<CGameObject> traveler;                ///< the launcher
+    CWeakHandle<CTraveler> traveler;                  ///< the launcher
     CWeakHandle<CBackGround> fadeOverlay;
     CSmoothValue dim;
     CSmoothValue endTimer;
     CSmoothValue runDelay;
-    CWeakHandle<CGameObject> bar;    ///< the in-level bar
-    CWeakHandle<CGameObject> flask;  ///< the progress flask
-    CWeakHandle<CBaseMenuBig> statsWall;
+    CWeakHandle<CDownMenu> bar;  ///< the in-level bar
+    CWeakHandle<CScale> flask;   ///< the progress flask
+    CWeakHandle<CDrawedObject> statsWall;
     CWeakHandle<CBaseMenuBig> finalWindow;
     CWeakHandle<CBaseMenuBig> shop;
     CPlayerProfile profileSnapshot;
@@ -222,13 +220,13 @@ private:
     void RunStatistics(const MessageList& events);
     void RunUpgradeShop(const MessageList& events);
     void SetShopButtons(bool enabled);
-    CBaseMenuBig* OpenStatisticsWall();
+    CDrawedObject* OpenStatisticsWall();
     void StartWallHiding();
     CGameObject* OpenWallpaperView(int index);
     void ForwardToWallpaperView(const ObjectMessage* event);
     void CloseWallpaperView();
     CBaseMenuBig* OpenShopWindow();
-    void ShopClick(const ObjectMessage* event);
+    void ShopClick(ObjectMessage* event);
     /// The shop's CONTINUE and the end of the road after the last level.
     void ContinueAfterShop();
 };

@@ -7,6 +7,7 @@
 #include "engine/pointer.h"
 #include "engine/scene.h"
 #include "engine/sound_manager.h"
+#include "frontend/windows.h"
 #include "modes/level_mode.h"
 #include "platform/input_keys.h"
 #include "player/profile_manager.h"
@@ -29,20 +30,17 @@ constexpr int kLeaveLayer = 28;
 
 }  // namespace
 
-// The front end's windows. Until they are built no window opens and each state goes on at once.
+// A window that cannot be made lets its state go on at once (see the states below).
 CBaseMenuBig* CLevelMode::OpenHelpWindow(int layer) {
-    (void)layer;
-    return nullptr;
+    return OpenHelpMenu(scene, layer, TypeHelpMenu1);
 }
 
 CBaseMenuBig* CLevelMode::OpenStoryWindow(int layer) {
-    (void)layer;
-    return nullptr;
+    return OpenStoryMenu(scene, layer, 1);
 }
 
 CBaseMenuBig* CLevelMode::OpenHiScoreWindow(int layer) {
-    (void)layer;
-    return nullptr;
+    return OpenHiScore(scene, layer);
 }
 
 void CLevelMode::PauseMusicForDialog() {
@@ -116,7 +114,7 @@ void CLevelMode::RunCredits(const MessageList& events) {
 void CLevelMode::RunHelp(const MessageList& events, bool withMusic) {
     if (!helpWindow) {
         if (withMusic) PauseMusicForDialog();
-        helpWindow = OpenHelpWindow( withMusic ? kHelpLayer : kHelpPlainLayer);
+        helpWindow = OpenHelpWindow(withMusic ? kHelpLayer : kHelpPlainLayer);
         if (!helpWindow) {
             // No help pages to show: straight back to where they were asked for.
             state = returnState;

@@ -14,6 +14,7 @@
 #include "game/ball.h"
 #include "game/cool_chain.h"
 #include "game/score_popup.h"
+#include "game/traveler.h"
 #include "level/bezier_path.h"
 #include "level/level_table.h"
 #include "level/scenery.h"
@@ -112,7 +113,7 @@ int CLevelMode::Update(FrameInput* in) {
     nextMode = -1;
     cheatWon = 0;
 
-    if (CDrawedObject* launcher = dynamic_cast<CDrawedObject*>(traveler.Get())) {
+    if (CTraveler* launcher = traveler.Get()) {
         in->launcherX = launcher->x;
         in->launcherY = launcher->y;
     }
@@ -133,33 +134,84 @@ int CLevelMode::Update(FrameInput* in) {
 void CLevelMode::RunState(const MessageList& events) {
     using namespace LevelState;
     switch (state) {
-    case ExitDialog: RunExitDialog(events); break;
-    case EscMenu: RunEscMenu(events); break;
-    case Options:
-    case OptionsAfterCredits: RunOptions(events); break;
-    case Credits: RunCredits(events); break;
-    case Help: RunHelp(events, true); break;
-    case HelpPlain: RunHelp(events, false); break;
-    case Story: RunStory(events); break;
-    case FinalWindow: RunFinalWindow(events); break;
-    case HighScores: RunHighScores(events); break;
-    case UpgradeShop: RunUpgradeShop(events); break;
-    case LeaveDialog: RunLeaveDialog(events); break;
-    case Intro: RunIntro(); break;
-    case StartBonusRun: RunStartBonusRun(); break;
-    case Paused: RunPaused(); break;
-    case Playing: RunPlaying(events); break;
-    case EndBonusRun: RunEndBonusRun(); break;
-    case LevelEndFade: RunLevelEndFade(); break;
-    case Statistics: RunStatistics(events); break;
-    case WellReached: RunWellReached(events); break;
-    case LifeLost: RunLifeLost(); break;
-    case BossLevelEnd: RunBossLevelEnd(); break;
-    case BossLevelEndMusic: RunBossLevelEndMusic(); break;
-    case BossHit: RunBossHit(); break;
-    case GameOver: RunGameOver(); break;
-    case InGameHelp: RunInGameHelp(); break;
-    default: break;  // an unknown state runs the pause update only
+        case ExitDialog:
+            RunExitDialog(events);
+            break;
+        case EscMenu:
+            RunEscMenu(events);
+            break;
+        case Options:
+        case OptionsAfterCredits:
+            RunOptions(events);
+            break;
+        case Credits:
+            RunCredits(events);
+            break;
+        case Help:
+            RunHelp(events, true);
+            break;
+        case HelpPlain:
+            RunHelp(events, false);
+            break;
+        case Story:
+            RunStory(events);
+            break;
+        case FinalWindow:
+            RunFinalWindow(events);
+            break;
+        case HighScores:
+            RunHighScores(events);
+            break;
+        case UpgradeShop:
+            RunUpgradeShop(events);
+            break;
+        case LeaveDialog:
+            RunLeaveDialog(events);
+            break;
+        case Intro:
+            RunIntro();
+            break;
+        case StartBonusRun:
+            RunStartBonusRun();
+            break;
+        case Paused:
+            RunPaused();
+            break;
+        case Playing:
+            RunPlaying(events);
+            break;
+        case EndBonusRun:
+            RunEndBonusRun();
+            break;
+        case LevelEndFade:
+            RunLevelEndFade();
+            break;
+        case Statistics:
+            RunStatistics(events);
+            break;
+        case WellReached:
+            RunWellReached(events);
+            break;
+        case LifeLost:
+            RunLifeLost();
+            break;
+        case BossLevelEnd:
+            RunBossLevelEnd();
+            break;
+        case BossLevelEndMusic:
+            RunBossLevelEndMusic();
+            break;
+        case BossHit:
+            RunBossHit();
+            break;
+        case GameOver:
+            RunGameOver();
+            break;
+        case InGameHelp:
+            RunInGameHelp();
+            break;
+        default:
+            break;  // an unknown state runs the pause update only
     }
 }
 
@@ -270,10 +322,17 @@ void CLevelMode::RunIntro() {
     if (noSavedChains) {
         PlaySound("LEVEL_START_BONUS");
         switch (static_cast<LevelKind>(Kind())) {
-        case LevelKind::Snake: CentreEffect("Particles\\Level_snake.prs"); break;
-        case LevelKind::Combo: CentreEffect("Particles\\Level_combo.prs"); break;
-        case LevelKind::Destroy: CentreEffect("Particles\\Level_destroy.prs"); break;
-        default: break;
+            case LevelKind::Snake:
+                CentreEffect("Particles\\Level_snake.prs");
+                break;
+            case LevelKind::Combo:
+                CentreEffect("Particles\\Level_combo.prs");
+                break;
+            case LevelKind::Destroy:
+                CentreEffect("Particles\\Level_destroy.prs");
+                break;
+            default:
+                break;
         }
         state = LevelState::StartBonusRun;
     } else {
@@ -371,8 +430,7 @@ void CLevelMode::RunPlaying(const MessageList& events) {
 void CLevelMode::RunCheat() {
     if (!profile) return;
     const bool modifier = KeyDown(kCheatModifier);
-    const bool switchChord =
-        modifier && KeyDown(kCheatSecondModifier) && KeyDown(kCheatSwitchKey);
+    const bool switchChord = modifier && KeyDown(kCheatSecondModifier) && KeyDown(kCheatSwitchKey);
     if (switchChord && !cheatKeyLatch && !profile->cheatMode) {
         profile->cheatMode = 1;
         PlaySound("BOSS_SHAR");
@@ -385,16 +443,20 @@ void CLevelMode::RunCheat() {
         for (int i = 0; i < kMaxLevelPaths; ++i)
             if (CCoolChain* chain = GetCoolChain(scene, i)) chain->BurstAll();
         switch (static_cast<LevelKind>(Kind())) {
-        case LevelKind::Normal: {
-            const float full = (levelRecord ? levelRecord->GetDifficultyParams().INC_KOLBA : 0.0f) +
-                               1.0f;
-            if (profile->progressList.empty()) profile->progressList.push_back(ProgressEntry{});
-            profile->progressList.back().amount = full;
-            profile->flaskValue = full;
-            break;
-        }
-        case LevelKind::Snake: state = LevelState::BossHit; break;
-        default: state = LevelState::EndBonusRun; break;
+            case LevelKind::Normal: {
+                const float full =
+                    (levelRecord ? levelRecord->GetDifficultyParams().INC_KOLBA : 0.0f) + 1.0f;
+                if (profile->progressList.empty()) profile->progressList.push_back(ProgressEntry{});
+                profile->progressList.back().amount = full;
+                profile->flaskValue = full;
+                break;
+            }
+            case LevelKind::Snake:
+                state = LevelState::BossHit;
+                break;
+            default:
+                state = LevelState::EndBonusRun;
+                break;
         }
         cheatWon = 1;
     }
@@ -422,7 +484,8 @@ void CLevelMode::UpdateChainWaves() {
             chain->SpawnRun();
             if (profile) profile->chainsSent += 1;
         }
-        const float chainTime = levelRecord ? levelRecord->GetDifficultyParams().CHAIN_TIME : 120.0f;
+        const float chainTime =
+            levelRecord ? levelRecord->GetDifficultyParams().CHAIN_TIME : 120.0f;
         if (normal && timer > chainTime && chain->rearDistance > 100.0f) {
             timer = 0.0f;
             chain->SpawnRun();

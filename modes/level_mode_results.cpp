@@ -8,6 +8,7 @@
 #include "engine/random.h"
 #include "engine/scene.h"
 #include "engine/sound_manager.h"
+#include "frontend/windows.h"
 #include "game/cool_chain.h"
 #include "game/pickup.h"
 #include "game/score_popup.h"
@@ -21,6 +22,9 @@
 namespace {
 
 constexpr int kEffectLayer = 13;
+constexpr int kWallLayer = 20;
+constexpr int kWallpaperLayer = 22;
+constexpr int kShopLayer = 23;
 constexpr float kPi = 3.14159265f;
 /// The world whose wallpaper view leads to the story.
 constexpr int kLastWorld = 12;
@@ -40,17 +44,19 @@ void CLevelMode::RewardChains() {
         const float x = chain ? chain->rearX : 0.0f;
         const float y = chain ? chain->rearY : 0.0f;
         switch (kind) {
-        case LevelKind::Snake: BossExplosion(x, y, 2 * profile->chainsSent - 1, 1); break;
-        case LevelKind::Combo:
-        case LevelKind::Destroy: {
-            const auto& bosses = GetLevelTable().bossChains;
-            const auto it = levelRecord ? bosses.find(levelRecord->key) : bosses.end();
-            BossExplosion(x, y, it == bosses.end() ? 0 : it->second.moneta, 1);
-            break;
-        }
-        default:
-            if (chain && chain->IsCleared()) ChainExplosion(x, y, 4);
-            break;
+            case LevelKind::Snake:
+                BossExplosion(x, y, 2 * profile->chainsSent - 1, 1);
+                break;
+            case LevelKind::Combo:
+            case LevelKind::Destroy: {
+                const auto& bosses = GetLevelTable().bossChains;
+                const auto it = levelRecord ? bosses.find(levelRecord->key) : bosses.end();
+                BossExplosion(x, y, it == bosses.end() ? 0 : it->second.moneta, 1);
+                break;
+            }
+            default:
+                if (chain && chain->IsCleared()) ChainExplosion(x, y, 4);
+                break;
         }
         ShowScorePopup(scene, x, y, profile->chainsSent * 1000 + 2000);
     }
@@ -79,34 +85,37 @@ void CLevelMode::BossExplosion(float x, float y, int n, int effects) {
 }
 
 // --- the front end's windows ---------------------------------------------------------------------
-// Until the front end's windows are built, none opens and the road goes on without them.
 
-CBaseMenuBig* CLevelMode::OpenStatisticsWall() {
-    return nullptr;
+CDrawedObject* CLevelMode::OpenStatisticsWall() {
+    return OpenWallStatistica(scene, kWallLayer, CPlayerProfile(profileSnapshot));
 }
 
-void CLevelMode::StartWallHiding() {}
+void CLevelMode::StartWallHiding() {
+    ::StartWallHiding(statsWall.Get());
+}
 
 CGameObject* CLevelMode::OpenWallpaperView(int index) {
-    (void)index;
-    return nullptr;
+    return OpenSetWallpaper(scene, kWallpaperLayer, index, kWallThumbCenterX, kWallThumbCenterY,
+                            kWallThumbWidth, kWallThumbHeight);
 }
 
 void CLevelMode::ForwardToWallpaperView(const ObjectMessage* event) {
-    (void)event;
+    SetDesktopWallpaper(dynamic_cast<CDrawedObject*>(wallpaperView.Get()), event);
 }
 
 void CLevelMode::CloseWallpaperView() {
-    if (CGameObject* view = wallpaperView.Get()) view->Kill();
+    CDrawedObject* view = dynamic_cast<CDrawedObject*>(wallpaperView.Get());
+    KillWallpaperButtons(view);
+    if (view) view->Kill();
     wallpaperView.Reset();
 }
 
 CBaseMenuBig* CLevelMode::OpenShopWindow() {
-    return nullptr;
+    return OpenMenuUpgrade(scene, kShopLayer);
 }
 
-void CLevelMode::ShopClick(const ObjectMessage* event) {
-    (void)event;
+void CLevelMode::ShopClick(ObjectMessage* event) {
+    ::ShopClick(shop.Get(), event);
 }
 
 // --- the statistics wall -----------------------------------------------------------------------
@@ -134,7 +143,7 @@ void CLevelMode::HandleStatisticsEvents(const MessageList& events) {
         if (wallpaperView) ForwardToWallpaperView(m);
         if (!m->posted || !m->enabled) continue;
         if (m->messageClass == WallpaperReward) {
-            if (CBaseMenuBig* wall = statsWall.Get()) wall->enabled = 0;
+            if (CDrawedObject* wall = statsWall.Get()) wall->enabled = 0;
             const int world = profile ? profile->currentLevel.world : 0;
             // Wallpapers exist for worlds 1 to 12 only.
             if (world >= 1 && world <= kLastWorld) wallpaperView = OpenWallpaperView(world - 1);
