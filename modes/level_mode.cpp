@@ -195,6 +195,7 @@ int CLevelMode::Leave() {
     paths.clear();
     if (levelRecord) levelRecord->pathSegments.clear();
 
+    if (!profile) profile = &GetPlayerProfile();
     if (levelWon) profile->ResetLevelProgress();
     if (nextMode != ModeMenu) {
         profile->ResetLevelProgress();

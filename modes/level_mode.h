@@ -107,6 +107,9 @@ public:
     void HandleStatisticsEvents(const MessageList& events);
     void HandleShopEvents(const MessageList& events);
     void HandleFinalEvents(const MessageList& events);
+    /// The shop's CONTINUE: the next level of the order and the map, or the story after the
+    /// last level (and for a level the order does not hold).
+    void ContinueAfterShop();
 
     /// The paths of the level (at most two), built at Enter and freed at Leave.
     int PathCount() const { return static_cast<int>(paths.size()); }
@@ -227,6 +230,4 @@ private:
     void CloseWallpaperView();
     CBaseMenuBig* OpenShopWindow();
     void ShopClick(ObjectMessage* event);
-    /// The shop's CONTINUE and the end of the road after the last level.
-    void ContinueAfterShop();
 };

@@ -402,6 +402,11 @@ void CLevelMode::RunPlaying(const MessageList& events) {
         state = Paused;
         return;
     }
+    if (PathCount() == 0) {
+        // A level without paths has nothing to play: it counts as won.
+        state = EndBonusRun;
+        return;
+    }
     UpdateDanger();
     if (!pauseRequest && !dialogOpen)
         for (float& t : chainTimers) t += modeStep;
