@@ -142,6 +142,7 @@ LevelRecord& LevelModeTest::UseLevel(int level, int kind, const std::vector<Shap
     }
     if (std::find(table.levelList.begin(), table.levelList.end(), key) == table.levelList.end())
         table.levelList.push_back(key);
+    std::stable_sort(table.levelList.begin(), table.levelList.end());
     GetPlayerProfile().currentLevel = key;
     return record;
 }
