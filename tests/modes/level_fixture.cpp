@@ -76,6 +76,8 @@ void LevelModeTest::SetUp() {
     textures = std::make_unique<CTextureManager>(&device, store.Reader());
     SetTextureManager(textures.get());
     GetParticleManager()->SetScene(&scene);
+    // Cached effects hold pictures of the texture manager they were read with.
+    GetParticleManager()->ClearCache();
     savedProfile_ = GetPlayerProfile();
     savedStart_ = GetLevelTable().startLevel;
     GetPlayerProfile() = CPlayerProfile{};
@@ -107,6 +109,7 @@ void LevelModeTest::TearDown() {
     scene.Clear();
     mode.reset();
     GetParticleManager()->SetScene(nullptr);
+    GetParticleManager()->ClearCache();
     SetSoundManager(nullptr);
     CLevelTable& table = GetLevelTable();
     for (auto it = table.levels.begin(); it != table.levels.end();)
