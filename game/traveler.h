@@ -75,6 +75,12 @@ public:
     virtual void StartBack(CBall* hit, float seconds, float speed);
 };
 
+/// Starts the LIGHTING bonus's strikes over the two chains (either may be null) at the upgrade
+/// level. The lightning's own code hands it in at start-up; without it a LIGHTING hit only
+/// bursts the ball.
+using LightningStarter = void (*)(CScene* scene, CCoolChain* chain0, CCoolChain* chain1, int level);
+void SetLightningStarter(LightningStarter starter);
+
 class CTraveler : public CDrawedObject {
 public:
     explicit CTraveler(CScene* scene);
@@ -156,6 +162,7 @@ private:
     void Fly(FrameInput* input, CBall* ball);
     void UpdateAimLine();
 
+    int soundTurn_ = -1;  ///< the idle turn whose swish has played
     CHitTarget defaultTarget_;
     CHitTarget* hitTarget_ = nullptr;
 };
