@@ -180,8 +180,9 @@ TEST_F(BonusEffects, FuseFiresTheBonusOnce) {
     CBall* stop = MakeBonus(chain, 3, BallKind::STOP);
     stop->Burst(BurstEffect);  // destroyed by an effect: it lights its fuse and stays
     EXPECT_TRUE(stop->IsAlive());
+    CWeakHandle<CBall> held(stop);
     Frames(60);
-    EXPECT_FALSE(stop->IsAlive() && stop->chain == chain);
+    EXPECT_FALSE(held) << "it fired and went";
     EXPECT_TRUE(chain->stopTimer.active);
     const auto sounds = PlayedSounds();
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "STOPBALLUPG0"), 1);
@@ -206,6 +207,7 @@ TEST_F(BonusEffects, FreezeSpreadsThawsAndEndsOnceByLevel) {
         CBall* freeze = MakeBonus(chain, 7, BallKind::FREEZE);
         Frame(dt);
         freeze->ActivateBonus();
+        CWeakHandle<CBall> held(freeze);
         ASSERT_EQ(chain->freezeSources.size(), 1u);
         EXPECT_FLOAT_EQ(chain->freezeSources[0].spreadTime, 0.25f * (l + 3));
         const float start = chain->freezeSources[0].start;
@@ -223,7 +225,7 @@ TEST_F(BonusEffects, FreezeSpreadsThawsAndEndsOnceByLevel) {
         const size_t kills = chain->killTimes.size();
         while (chain->time - start < 7.0f) Frame(dt);
         EXPECT_EQ(chain->time - start, 7.0f);
-        EXPECT_FALSE(freeze->IsAlive() && freeze->chain == chain) << "the freeze ball burst";
+        EXPECT_TRUE(!held || !held->IsAlive()) << "the freeze ball burst";
         EXPECT_TRUE(chain->freezeSources.empty());
         EXPECT_EQ(CountFrozen(chain), 0);
         EXPECT_EQ(chain->killTimes.size(), kills + 1) << "it ended once";

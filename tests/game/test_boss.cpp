@@ -267,25 +267,33 @@ TEST_F(Boss, BoltPostsOneHitWithItsSender) {
     ASSERT_NE(bolt, nullptr);
     bolt->Init(400.0f, 100.0f, 0.0f);
     EXPECT_FLOAT_EQ(bolt->y, 100.0f + 264.0f);
+    CWeakHandle<COneLightning> held(bolt);
     int hits = 0;
     CGameObject* sender = nullptr;
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < 30; ++i) {
         for (const ObjectMessage& m : FrameMessages(BossShotHit)) {
             if (m.posted) ++hits;
             sender = m.sender;
         }
-    EXPECT_GE(hits, 1);
+        if (held) {
+            EXPECT_EQ(held->struck, hits > 0 ? 1 : 0);
+        }
+    }
+    EXPECT_EQ(hits, 1) << "one hit however long it stays";
     EXPECT_EQ(sender, static_cast<CGameObject*>(bolt));
-    EXPECT_EQ(bolt->struck, 1);
+    EXPECT_FALSE(held) << "it lives 0.3 s";
 }
 
 TEST_F(Boss, BoltFramesStayInTheirStrip) {
     auto* bolt = static_cast<COneLightning*>(scene.CreateObject(13, TypeOneLightning, 0));
     bolt->Init(400.0f, 100.0f, 3.0f);  // pointing up: no hit
+    CWeakHandle<COneLightning> held(bolt);
     Frame();
-    for (int i = 0; i < 40 && bolt->state >= 0; ++i) {
+    for (int i = 0; i < 40 && held; ++i) {
         Frame(0.009f);
-        EXPECT_LE(bolt->sourceX, 4.0f * bolt->width);
+        if (held) {
+            EXPECT_LE(held->sourceX, 4.0f * held->width);
+        }
     }
 }
 

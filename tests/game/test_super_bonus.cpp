@@ -220,6 +220,7 @@ TEST_F(SuperBonuses, GoldHoldsTheChainThenCrashes) {
     CCoolChain* chain = MakeChain({{"RGBYRGBY", 100.0f}});
     Frames(30);
     CBall* gold = BallAt(chain, 4);
+    CWeakHandle<CBall> held(gold);
     chain->MakeGold(gold, 5.0f);
     EXPECT_TRUE(gold->IsGold());
     EXPECT_TRUE(gold->segmentStart);
@@ -235,7 +236,7 @@ TEST_F(SuperBonuses, GoldHoldsTheChainThenCrashes) {
     EXPECT_LT(gold->freezeAmount, 1.0f);
     Frames(200);
     EXPECT_FALSE(chain->goldBall);
-    EXPECT_FALSE(gold->IsAlive() && gold->chain == chain);
+    EXPECT_FALSE(held) << "the gold ball burst and went";
     const auto sounds = PlayedSounds();
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "GOLD_CRASH"), 1);
     ExpectInvariants(chain, "after the gold ball");
