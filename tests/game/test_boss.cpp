@@ -352,21 +352,21 @@ TEST(LightningSchedule, StrikesAndLifetimeByLevel) {
 TEST_F(Boss, LightningAlternatesBetweenTwoChains) {
     params.NORMAL_SPEED = params.BEGIN_SPEED = params.END_SPEED = 0.0f;
     UseLevel();
-    CCoolChain* a = MakeChain({{"RGBYRGBYRGBYRGBYRGBY", 100.0f}}, 0);
     CBezierPath other;
     BuildStraightPath(&other, Vec2{0.0f, 100.0f}, Vec2{800.0f, 100.0f});
-    CCoolChain* b = MakeChain({{"RGBYRGBYRGBYRGBYRGBY", 100.0f}}, 1, &other);
-    Frame();
     for (int level = 0; level < 4; ++level) {
-        const int beforeA = a->BallCount();
-        const int beforeB = b->BallCount();
+        // Four colours in turn: the at most five holes a chain gets close on no run.
+        CCoolChain* a = MakeChain({{"RGBYRGBYRGBYRGBYRGBY", 100.0f}}, 0);
+        CCoolChain* b = MakeChain({{"RGBYRGBYRGBYRGBYRGBY", 100.0f}}, 1, &other);
+        Frame();
         auto* l = static_cast<CLightning*>(scene.CreateObject(3, TypeLightning, 0));
         l->Init(a, b, level);
         CWeakHandle<CLightning> held(l);
         Frames(150);
         EXPECT_FALSE(held) << "it ends itself";
-        EXPECT_EQ(beforeA - a->BallCount(), level + 2) << level;
-        EXPECT_EQ(beforeB - b->BallCount(), level + 2) << level;
+        EXPECT_EQ(20 - a->BallCount(), level + 2) << level;
+        EXPECT_EQ(20 - b->BallCount(), level + 2) << level;
+        scene.Clear();
     }
 }
 
