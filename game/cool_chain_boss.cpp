@@ -213,6 +213,9 @@ void CCoolChain::ShowSnakeParts(bool v) {
     for (auto& t : tailParts)
         if (CSnakePart* p = t.Get()) p->SetVisible(v ? 1 : 0);
     if (CSnakePart* h = headPart.Get()) h->SetVisible(v ? 1 : 0);
+    // The front piece is shown only where it is placed; a beaten boss leaves no wing behind.
+    if (!v)
+        if (CSnakePart* f = frontPart.Get()) f->SetVisible(0);
 }
 
 float CCoolChain::LoopDistance(float d) const {
@@ -252,6 +255,8 @@ void CCoolChain::PlaceSnakeParts() {
         scene->SetLayer(t, layerAt(d + kSpacing));
     }
     if (bossWorld) {
+        // Three tail pieces follow the boss here; the fourth is never placed and stays hidden.
+        if (CSnakePart* spare = tailParts[3].Get()) spare->SetVisible(0);
         if (CSnakePart* f = frontPart.Get()) {
             if (lead->prev) {
                 lead->SetVisible(0);

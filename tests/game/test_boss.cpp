@@ -14,6 +14,7 @@
 #include "game/fire_ball.h"
 #include "game/lightning.h"
 #include "game/one_lightning.h"
+#include "game/scorpion.h"
 #include "game/snake_part.h"
 #include "particles/particle_manager.h"
 
@@ -447,5 +448,33 @@ TEST_F(Boss, ExplosionEndsAtItsLastFrameEvenWhenFramesAreSkipped) {
         }
         EXPECT_FALSE(held) << dt;
         EXPECT_GE(t, 20.0f / 19.0f) << "it showed all its frames";
+    }
+}
+
+TEST_F(Boss, LavaRunnerCrawlsInStepAndKeepsItsFramesInTheStrip) {
+    struct Case {
+        float speed;
+        float startPhase;
+    };
+    const Case cases[] = {{0.0f, 1.0f}, {900.0f, 0.0f}, {900.0f, 6.28f}, {-900.0f, 0.01f}};
+    for (const Case& c : cases) {
+        auto* runner = static_cast<CScorpion*>(scene.CreateObject(9, TypeScorpion, 0));
+        ASSERT_NE(runner, nullptr);
+        runner->Setup();
+        runner->speed = c.speed;
+        runner->phase = c.startPhase;
+        Frame();
+        const float before = runner->phase;
+        for (int i = 0; i < 200; ++i) {
+            Frame(0.013f);
+            EXPECT_GE(runner->state, 0);
+            EXPECT_LT(runner->state, 30) << c.speed << " " << runner->phase;
+            EXPECT_LE(runner->sourceY, 29.0f * runner->height);
+        }
+        if (c.speed == 0.0f) {
+            EXPECT_EQ(runner->phase, before) << "a runner that stands keeps its frame";
+        }
+        runner->Kill();
+        Frame();
     }
 }
