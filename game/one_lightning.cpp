@@ -34,6 +34,9 @@ int COneLightning::Init(float px, float py, float a) {
 
 ObjectMessage* COneLightning::Update(FrameInput* in) {
     if (state < 0) return CGameObject::Update(in);
+    // The hit is reported in the one pass in which it happens: a bolt the level has not killed
+    // yet does not report it again in every later pass.
+    message.posted = 0;
     // Five frames side by side; the last stays up to the end rather than reading past the strip.
     int f = static_cast<int>(age * 5.0f / kLife);
     if (f > 4) f = 4;

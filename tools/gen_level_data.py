@@ -2,7 +2,7 @@
 """Makes the level mode's demo data: the nine in-game help pictures that explain a feature the
 first time the player meets it, the sounds of a level's course (its start, the start bonus,
 the full flask, the danger warning with its heartbeat, a lost life, game over, the level's end,
-the boss's fall and the developer aid's signal), and the texts the level's intro shows.
+and the boss's fall), and the texts the level's intro shows.
 
 Everything is drawn or synthesised here from scratch (standard library only). Run from anywhere:
     python3 tools/gen_level_data.py
@@ -167,7 +167,6 @@ SOUND_EFFECTS = {
     "LIFELOST": (lambda: chord_up([67, 63, 60, 55], 0.18), 85),
     "GAME_OVER": (lambda: chord_up([60, 58, 55, 51, 48], 0.25), 85),
     "BOSS_POPAL": (lambda: gen_engine_data.noise_burst(0.6, volume=0.6, decay=0.2, seed=29), 90),
-    "BOSS_SHAR": (lambda: gen_engine_data.tone([1320, 1760], 0.2, volume=0.25, decay=0.08), 60),
 }
 
 
