@@ -171,6 +171,9 @@ TEST_F(LevelPlay, ANormalLevelFromTheIntroToItsWin) {
 
 TEST_F(LevelPlay, ABossLevelWonByClearingItsRuns) {
     UseDemoLevel(LevelKey{2, 2, 1});
+    // The boss cruises on and never stops to fire: the level can end only by its runs.
+    for (DifficultyParams& d : GetLevelTable().Record(LevelKey{2, 2, 1}).difficulties)
+        d.BOSS_TIME_CREISER = d.BOSS_TIME_CREISER_MAX = 1.0e6f;
     ASSERT_TRUE(IntroToPlay());
     ASSERT_TRUE(GetCoolChain(&scene, 0)->isBossChain);
     ASSERT_TRUE(PlayUntil(EndBonusRun, 20000)) << "state " << mode->state;
