@@ -6,3 +6,4 @@ CBaseMenuBig* OpenHelpMenu(CScene*, int, int) {
 }
 void HelpToggleClick(CBaseMenuBig*, const ObjectMessage*) {}
 void CloseHelp(CBaseMenuBig*) {}
+void RegisterHelpMenu1() {}

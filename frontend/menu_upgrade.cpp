@@ -5,3 +5,4 @@ CBaseMenuBig* OpenMenuUpgrade(CScene*, int) {
     return nullptr;
 }
 void ShopClick(CBaseMenuBig*, ObjectMessage*) {}
+void RegisterMenuUpgrade() {}

@@ -15,3 +15,4 @@ int SelectedNameCount(CBaseMenuBig*) {
 std::wstring SelectNameEnteredName(CBaseMenuBig*) {
     return {};
 }
+void RegisterSelectNameMenu() {}

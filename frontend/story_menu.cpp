@@ -8,3 +8,4 @@ void ResumeStoryScroll(CBaseMenuBig*, const ObjectMessage*) {}
 bool IsVictoryStory(CBaseMenuBig*) {
     return false;
 }
+void RegisterStoryMenu() {}

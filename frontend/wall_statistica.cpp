@@ -5,3 +5,5 @@ CDrawedObject* OpenWallStatistica(CScene*, int, const CPlayerProfile&) {
     return nullptr;
 }
 void StartWallHiding(CDrawedObject*) {}
+void RegisterWallStatistica() {}
+void RegisterSmallWall() {}
