@@ -13,19 +13,33 @@
 
 namespace {
 
+/// Text tables of the test's own for the scope's lifetime.
+class ScopedTexts {
+public:
+    explicit ScopedTexts(const std::wstring& lines) : saved_(GetFontTables()) {
+        FontTables t;
+        ParseTextTable(lines, &t);
+        SetFontTables(t);
+    }
+    ~ScopedTexts() { GetFontTables() = saved_; }
+
+private:
+    FontTables saved_;
+};
+
 TEST(HiScoreList, DefaultsTakeThePlayerPrefix) {
-    FontTables saved = GetFontTables();
-    FontTables t;
-    ParseTextTable(L"PLAYER_=Hero_\r\n", &t);
-    SetFontTables(t);
-    const std::vector<HiScoreRecord> d = DefaultHighScores();
-    SetFontTables(saved);
+    std::vector<HiScoreRecord> d;
+    {
+        ScopedTexts texts(L"PLAYER_=Hero_\r\n");
+        d = DefaultHighScores();
+    }
     ASSERT_EQ(d.size(), 10u);
     EXPECT_EQ(d[0], (HiScoreRecord{L"Hero 1", 1000, 0, 1, 1}));
     EXPECT_EQ(d[9], (HiScoreRecord{L"Hero 10", 1000000, 0, 10, 1}));
 }
 
 TEST(HiScoreList, MergeOrdersByScoreAndKeepsTiesInListOrder) {
+    ScopedTexts texts(L"");
     const std::vector<HiScoreRecord> stored = {{L"Ann", 3000, 1, 4, 2},
                                                {L"Bob", 5000, 2, 3, 1},
                                                {L"Cid", 3000, 0, 2, 2},
