@@ -9,6 +9,7 @@
 
 #include "../widgets/widget_fixture.h"
 #include "engine/texture_manager.h"
+#include "particles/particle_manager.h"
 #include "support/capture_device.h"
 #include "support/pictures.h"
 #include "support/player_home.h"
@@ -23,9 +24,11 @@ protected:
         previous_ = GetGraphicsDevice();
         SetGraphicsDevice(&device);
         SetTextureManager(&manager);
+        GetParticleManager()->SetScene(&scene);
     }
     void TearDown() override {
         CWidgetFixture::TearDown();
+        GetParticleManager()->SetScene(nullptr);
         SetTextureManager(nullptr);
         SetGraphicsDevice(previous_);
         home_.reset();
