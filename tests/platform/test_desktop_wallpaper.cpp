@@ -2,7 +2,12 @@
 // argument vectors per desktop, and that nothing runs for an unknown desktop.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/desktop_wallpaper.h"
 
@@ -95,17 +100,42 @@ TEST(DesktopWallpaper, SettingRunsTheCommandsThroughTheRunner) {
         unsetenv("XDG_CURRENT_DESKTOP");
 }
 
-TEST(DesktopWallpaper, TheRealRunnerTakesAnArgumentVector) {
-    // A command that is no program does not start; an argument is passed as it is, unsplit
-    // and unexpanded.
-    SetDesktopCommandRunner({});
-    setenv("XDG_CURRENT_DESKTOP", "KDE", 1);
-    const char* path = getenv("PATH");
+TEST(DesktopWallpaper, TheRealRunnerPassesThePathAsOneArgument) {
+    // A stand-in for Plasma's command, first in PATH, records what it was given. The path's
+    // blanks, quotes and "$(...)" reach it as one argument, unsplit and unexpanded.
+    char folder[] = "/tmp/vl_desktop_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string dir = folder;
+    const std::string log = dir + "/args";
+    {
+        std::ofstream script(dir + "/plasma-apply-wallpaperimage");
+        script << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\" >> '" << log
+               << "'; done\nexit 0\n";
+    }
+    ASSERT_EQ(chmod((dir + "/plasma-apply-wallpaperimage").c_str(), 0755), 0);
+    const char* path = std::getenv("PATH");
     const std::string savedPath = path ? path : "";
+    const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+    const std::string savedDesktop = desktop ? desktop : "";
+    setenv("PATH", (dir + ":" + savedPath).c_str(), 1);
+    setenv("XDG_CURRENT_DESKTOP", "KDE", 1);
+    SetDesktopCommandRunner({});
+    const std::string wallpaper = "/tmp/a b/'x' $(touch " + dir + "/owned) y.bmp";
+    EXPECT_TRUE(SetDesktopBackground(wallpaper));
+    std::ifstream in(log);
+    std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(got, "[" + wallpaper + "]");
+    struct stat st {};
+    EXPECT_NE(stat((dir + "/owned").c_str(), &st), 0);
+    // Without the program the command fails to start: false.
     setenv("PATH", "/nonexistent", 1);
-    EXPECT_FALSE(SetDesktopBackground("/tmp/$(touch x) y.bmp"));
+    EXPECT_FALSE(SetDesktopBackground(wallpaper));
     setenv("PATH", savedPath.c_str(), 1);
-    unsetenv("XDG_CURRENT_DESKTOP");
+    if (desktop)
+        setenv("XDG_CURRENT_DESKTOP", savedDesktop.c_str(), 1);
+    else
+        unsetenv("XDG_CURRENT_DESKTOP");
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
