@@ -3,7 +3,7 @@
 #include "engine/frame_input.h"
 #include "engine/scene.h"
 
-CMapMode::CMapMode(CScene* scene, CGraphicsDevice* device) : CBaseMode(scene, device) {}
+CMapMode::CMapMode(CScene* scene, CGraphicsDevice* device) : CDialogMode(scene, device) {}
 
 CMapMode::~CMapMode() = default;
 

@@ -1,9 +1,9 @@
 // The map mode (mode 1). For now a placeholder that draws nothing.
 #pragma once
 
-#include "engine/base_mode.h"
+#include "modes/dialog_mode.h"
 
-class CMapMode : public CBaseMode {
+class CMapMode : public CDialogMode {
 public:
     CMapMode(CScene* scene, CGraphicsDevice* device);
     ~CMapMode() override;

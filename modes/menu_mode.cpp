@@ -4,7 +4,7 @@
 #include "engine/frame_input.h"
 #include "engine/scene.h"
 
-CMenuMode::CMenuMode(CScene* scene, CGraphicsDevice* device) : CBaseMode(scene, device) {}
+CMenuMode::CMenuMode(CScene* scene, CGraphicsDevice* device) : CDialogMode(scene, device) {}
 
 CMenuMode::~CMenuMode() = default;
 

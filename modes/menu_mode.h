@@ -3,9 +3,9 @@
 // at once, as choosing EXIT in that dialog will.
 #pragma once
 
-#include "engine/base_mode.h"
+#include "modes/dialog_mode.h"
 
-class CMenuMode : public CBaseMode {
+class CMenuMode : public CDialogMode {
 public:
     CMenuMode(CScene* scene, CGraphicsDevice* device);
     ~CMenuMode() override;
