@@ -1,3 +1,7 @@
 #include "frontend/frontend_objects.h"
 
-void RegisterFrontendObjects() {}
+#include "frontend/url_button.h"
+
+void RegisterFrontendObjects() {
+    RegisterUrlButton();
+}
