@@ -87,7 +87,9 @@ int CSplashMode::Update(FrameInput* in) {
     const float t = timer.value;
     float alpha = t < 0.99f ? t : (t <= 2.99f ? 0.99f : 4.0f - t);
     if (picture) {
-        picture->SetVisible(1);
+        // A picture that could not be loaded keeps its time but shows nothing (an untextured
+        // quad would flash a white screen).
+        picture->SetVisible(picture->texture ? 1 : 0);
         picture->SetAlpha(alpha);
     }
     if (in->leftClick) {

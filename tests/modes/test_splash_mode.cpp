@@ -135,7 +135,10 @@ TEST_F(SplashTest, ASplashOfAnySizeFillsTheScreen) {
 // Eight seconds of game time a picture: fade in, hold at 0.99, fade out; then the menu.
 TEST_F(SplashTest, EachPictureFadesInHoldsAndFadesOutThenTheMenuFollows) {
     FsDataFolder folder;
+    folder.Picture("splash1.jpg", 8, 8);
+    folder.Picture("splash2.jpg", 8, 8);
     splash.Enter();
+    for (auto& p : splash.pictures) p->texture = splash.pictures[0]->texture;  // logos shown too
     EXPECT_EQ(Visible(), -1);
     int frames = 0;
     int next = -1;
@@ -150,14 +153,15 @@ TEST_F(SplashTest, EachPictureFadesInHoldsAndFadesOutThenTheMenuFollows) {
             peak = std::max(peak, static_cast<float>(splash.pictures[0]->color >> 24) / 255.0f);
     }
     EXPECT_EQ(next, ModeMenu);
-    EXPECT_EQ(shown, (std::vector<int>{0, 1}));
-    EXPECT_NEAR(frames, 2 * 8 * 60, 8);
+    EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_NEAR(frames, 4 * 8 * 60, 16);
     EXPECT_NEAR(peak, 0.99f, 0.01f);
     EXPECT_EQ(Visible(), -1);
 }
 
 TEST_F(SplashTest, AClickEndsThePictureAtOnceAndOnTheLastEntersTheMenu) {
     FsDataFolder folder;
+    folder.Picture("splash1.jpg", 8, 8);
     splash.Enter();
     for (int i = 0; i < 30; ++i) Frame();  // fading in
     EXPECT_EQ(Visible(), 0);
@@ -165,8 +169,25 @@ TEST_F(SplashTest, AClickEndsThePictureAtOnceAndOnTheLastEntersTheMenu) {
     EXPECT_EQ(splash.currentPicture, 1);
     EXPECT_EQ(Visible(), -1);
     for (int i = 0; i < 200; ++i) Frame();  // holding
-    EXPECT_EQ(Visible(), 1);
+    EXPECT_EQ(Frame(true), -1);
+    EXPECT_EQ(splash.currentPicture, 2);
     EXPECT_EQ(Frame(true), ModeMenu);
+}
+
+// A logo that cannot be loaded takes its eight seconds without drawing anything.
+TEST_F(SplashTest, AMissingLogoKeepsItsTimeButShowsNothing) {
+    FsDataFolder folder;
+    splash.Enter();
+    for (auto& p : splash.pictures) {
+        p->Create("Graphics\\not_there", 800, 600, 0);
+        p->SetVisible(0);
+    }
+    int frames = 0;
+    while (Frame() < 0 && frames < 60 * 40) {
+        EXPECT_EQ(Visible(), -1);
+        ++frames;
+    }
+    EXPECT_NEAR(frames, 2 * 8 * 60, 8);
 }
 
 // The logo button: the inactive look until the pointer is over it, each look given back once.
