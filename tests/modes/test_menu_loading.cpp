@@ -16,7 +16,7 @@ struct MainWindowScope {
     ~MainWindowScope() { SetMainWindow(nullptr); }
 };
 
-TEST(PlaceholderModes, ClosingTheWindowInTheMenuQueuesTheEndOfTheGame) {
+TEST(MenuLoading, ClosingTheWindowWhileLoadingQueuesTheEndOfTheGame) {
     MainWindowScope main;
     CScene scene;
     CRecordingDevice device;
@@ -24,6 +24,8 @@ TEST(PlaceholderModes, ClosingTheWindowInTheMenuQueuesTheEndOfTheGame) {
     menu.Enter();
     EXPECT_EQ(main.window.QueuedMessages(), 0);
     menu.OnCloseRequest();
+    FrameInput in{};
+    menu.Update(&in);
     WindowMessage message{};
     ASSERT_TRUE(main.window.TakeMessage(&message));
     EXPECT_EQ(message.type, WindowMessage::Destroy);
