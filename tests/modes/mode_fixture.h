@@ -19,6 +19,7 @@
 #include "engine/sound_manager.h"
 #include "engine/texture_manager.h"
 #include "level/level_table.h"
+#include "particles/particle_manager.h"
 #include "platform/render_device_recording.h"
 #include "platform/window.h"
 #include "player/player_profile.h"
@@ -38,6 +39,8 @@ protected:
         sounds = std::make_unique<CSoundManager>(std::move(backend));
         SetSoundManager(sounds.get());
         SetMainWindow(&window);
+        savedParticleScene_ = GetParticleManager()->scene;
+        GetParticleManager()->SetScene(&scene);
         savedProfile_ = GetPlayerProfile();
         savedName_ = GetProfileManager().playerName;
         GetPlayerProfile() = CPlayerProfile();
@@ -47,6 +50,7 @@ protected:
     void TearDown() override {
         if (mode) mode->Leave();
         scene.Clear();
+        GetParticleManager()->SetScene(savedParticleScene_);
         SetMainWindow(nullptr);
         SetSoundManager(nullptr);
         SetTextureManager(nullptr);
@@ -135,6 +139,7 @@ protected:
     int lastNext = -1;
 
 private:
+    CScene* savedParticleScene_ = nullptr;
     CPlayerProfile savedProfile_;
     std::wstring savedName_;
 };
