@@ -6,3 +6,4 @@ CDrawedObject* OpenSetWallpaper(CScene*, int, int, float, float, float, float) {
 }
 void SetDesktopWallpaper(CDrawedObject*, const ObjectMessage*) {}
 void KillWallpaperButtons(CDrawedObject*) {}
+void RegisterSetWallpaper() {}

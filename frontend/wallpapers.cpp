@@ -13,3 +13,4 @@ float GallerySlotCenterX(int slot) {
 float GallerySlotCenterY(int slot) {
     return 164.0f + 138.0f * static_cast<float>(slot / 4);
 }
+void RegisterWallpapers() {}

@@ -111,3 +111,15 @@ CBaseMenuBig* OpenStoryMenu(CScene* scene, int layer, int victory);
 void ResumeStoryScroll(CBaseMenuBig* window, const ObjectMessage* event);
 /// True for the victory story.
 bool IsVictoryStory(CBaseMenuBig* window);
+
+// ---- Factory registrations (called by RegisterFrontendObjects) -----------------------------
+
+void RegisterHiScore();
+void RegisterSelectNameMenu();
+void RegisterHelpMenu1();
+void RegisterMenuUpgrade();
+void RegisterWallStatistica();
+void RegisterSmallWall();
+void RegisterWallpapers();
+void RegisterSetWallpaper();
+void RegisterStoryMenu();
