@@ -532,6 +532,10 @@ TEST_F(LevelMode, GameOverEndsInTheMenuWithANewGame) {
     Frame();
     Click();
     Frame();
+    ASSERT_TRUE(RunUntil(HighScores, 3));
+    Frame();
+    EXPECT_NE(mode->hiScoreWindow.Get(), nullptr);
+    Post(WidgetEvent, 0, ItemClick, ButtonBack);  // the high-score window's OK
     int next = -1;
     for (int i = 0; i < 5 && next < 0; ++i) {
         input.time += 1.0f / 60.0f;
