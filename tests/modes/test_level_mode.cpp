@@ -67,8 +67,11 @@ TEST_F(LevelMode, EnterLeaveEnterKeepsThePathAndChainCounts) {
             int chains = 0;
             for (int i = 0; i < 2; ++i) chains += GetCoolChain(&scene, i) ? 1 : 0;
             EXPECT_EQ(chains, c.paths);
+            EXPECT_NE(input.launcher, nullptr);
             mode->nextMode = ModeMap;
             mode->Leave();
+            // The launcher is gone with the scene: the next mode sees none.
+            EXPECT_EQ(input.launcher, nullptr);
             EXPECT_EQ(mode->PathCount(), 0);
             EXPECT_TRUE(record.pathSegments.empty());
             EXPECT_EQ(GetCoolChain(&scene, 0), nullptr);
