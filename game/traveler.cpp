@@ -400,10 +400,7 @@ void CTraveler::ValidateColours() {
         return chainColourSets[0].count(c) != 0 || chainColourSets[1].count(c) != 0;
     };
     if (chainColours[0].empty() && chainColours[1].empty()) {
-        if (ball) {
-            ball->kind = BallKind::Colour1;
-            ball->ApplyKindLook();
-        }
+        if (ball) ball->SetKind(BallKind::Colour1);
         nextColour = 1;
         return;
     }

@@ -291,8 +291,12 @@ TEST_F(Launcher, FlightSpeeds) {
         Hold(1, 400, 300, 1);
         ASSERT_EQ(traveler->State(), LauncherState::Flying);
         EXPECT_NEAR(traveler->flightDistance, 1000.0f / 60.0f * c.factor, 0.05f);
-        if (c.kind) EXPECT_EQ(Shot()->kind, c.kind);
-        if (c.rolling >= 0.0f) EXPECT_FLOAT_EQ(Shot()->speed, c.rolling);
+        if (c.kind) {
+            EXPECT_EQ(Shot()->kind, c.kind);
+        }
+        if (c.rolling >= 0.0f) {
+            EXPECT_FLOAT_EQ(Shot()->speed, c.rolling);
+        }
         // Let it leave the top, then start the next case from a fresh ball.
         Hold(40, 400, 300, 1);
         Hold(1, 400, 300, 0);
@@ -394,29 +398,33 @@ TEST_F(Launcher, ApplyHitRows) {
             expected.replace(at, 1, std::to_string(hit->param));
         EXPECT_EQ(target.Joined(), expected);
         const std::vector<std::string> played = PlayedSounds();
-        if (*row.sound)
-            EXPECT_EQ(played, std::vector<std::string>{row.sound});
-        else
-            EXPECT_TRUE(played.empty());
+        const std::vector<std::string> wantSounds =
+            *row.sound ? std::vector<std::string>{row.sound} : std::vector<std::string>{};
+        EXPECT_EQ(played, wantSounds);
         std::vector<std::string> effects = EffectsOnLayer(kShotLayer);
         effects.erase(effects.begin(), effects.begin() + static_cast<long>(effectsBefore));
-        if (*row.effect)
-            EXPECT_EQ(effects, std::vector<std::string>{row.effect});
-        else
-            EXPECT_TRUE(effects.empty());
+        const std::vector<std::string> wantEffects =
+            *row.effect ? std::vector<std::string>{row.effect} : std::vector<std::string>{};
+        EXPECT_EQ(effects, wantEffects);
         EXPECT_EQ(shot->state < 0, row.shotBursts);
         EXPECT_EQ(hit->state < 0, row.hitBursts);
         // The shot touches the hit ball from below.
         EXPECT_NEAR(shot->y, 300.0f + std::sqrt(1024.0f - 100.0f), 1e-3f);
 
-        if (row.kind == BallKind::STOP) EXPECT_EQ(p.activeEffects, EffectFlag::STOP);
-        if (row.kind == BallKind::BACK) EXPECT_EQ(p.activeEffects, EffectFlag::BACK);
+        if (row.kind == BallKind::STOP) {
+            EXPECT_EQ(p.activeEffects, EffectFlag::STOP);
+        }
+        if (row.kind == BallKind::BACK) {
+            EXPECT_EQ(p.activeEffects, EffectFlag::BACK);
+        }
         if (row.kind == BallKind::PRICEL) {
             EXPECT_EQ(p.activeEffects, EffectFlag::PRICEL);
             ASSERT_EQ(p.timedEffects.count(EffectFlag::PRICEL), 1u);
             EXPECT_FLOAT_EQ(p.timedEffects[EffectFlag::PRICEL], 50.0f);
         }
-        if (row.kind == BallKind::RECOLOR) EXPECT_EQ(p.shotType, 0);
+        if (row.kind == BallKind::RECOLOR) {
+            EXPECT_EQ(p.shotType, 0);
+        }
         if (row.kind == BallKind::Coin) {
             ASSERT_EQ(g_pickups.size(), 1u);
             EXPECT_EQ(g_pickups[0].type, TypeCoin);
