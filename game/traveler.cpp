@@ -266,6 +266,9 @@ ObjectMessage* CTraveler::Update(FrameInput* in) {
     CollectChainColours();
     ValidateColours();
 
+    // A shot that something else ended (or that could not be made) is replaced, so the
+    // launcher never waits for a flight that can no longer end.
+    if (!shot.Get()) LoadNextBall();
     CBall* ball = shot.Get();
     MoveShot(in);
     if (ball && state == static_cast<int>(LauncherState::Flying)) {

@@ -218,6 +218,21 @@ TEST_F(Launcher, HoldingTheButtonFiresOnceThenWaitsForARelease) {
     EXPECT_EQ(std::count(played.begin(), played.end(), "BALL_SHOT"), 2);
 }
 
+TEST_F(Launcher, AShotEndedByAnotherObjectIsReplaced) {
+    Hold(1, 400, 300, 1);
+    ASSERT_EQ(traveler->State(), LauncherState::Flying);
+    CWeakHandle<CBall> flying(Shot());
+    Shot()->state = -1;  // ended by someone else; the scene deletes it after this pass
+    Hold(1, 400, 300, 1);
+    EXPECT_EQ(flying.Get(), nullptr);
+    Hold(1, 400, 300, 1);
+    ASSERT_NE(Shot(), nullptr);
+    EXPECT_EQ(traveler->State(), LauncherState::WaitRelease);
+    Hold(1, 400, 300, 0);
+    Hold(1, 400, 300, 1);
+    EXPECT_EQ(traveler->State(), LauncherState::Flying);
+}
+
 TEST_F(Launcher, APressOnTheBarsButtonsDoesNotFire) {
     Hold(3, 130, 590, 1);
     EXPECT_EQ(traveler->State(), LauncherState::Ready);
