@@ -10,6 +10,7 @@
 #include "engine/random.h"
 #include "launcher_fixture.h"
 #include "particles/particle_manager.h"
+#include "support/pictures.h"
 
 namespace {
 
@@ -632,6 +633,47 @@ TEST_F(Launcher, TheAimLineEndsWhereAShotWouldTouchABall) {
     StandingBall(440.0f, 400.0f, BallKind::Colour1);  // 40 px off: no obstacle
     Hold(2, 400, 300, 0);
     EXPECT_NEAR(traveler->aimEndY, 200.0f + std::sqrt(1024.0f - 100.0f), 1e-3f);
+    GetPlayerProfile().activeEffects = 0;
+}
+
+TEST_F(LauncherTest, DrawsTheNextColourCellAndTheAimLineWithTheirOwnPictures) {
+    store.files["Graphics\\begun_shar.tga"] = EncodeTgaBytes(SolidPicture(16, 112, 255, 0, 0));
+    store.files["Graphics\\pricel.tga"] = EncodeTgaBytes(SolidPicture(10, 32, 0, 255, 0));
+    CTraveler* t = MakeLauncher();
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(t->nextColourRecord.texture, nullptr);
+    ASSERT_NE(t->aimLineRecord.texture, nullptr);
+    t->nextColour = BallKind::Colour3;  // row 2 of the cells
+    t->aimEndY = 254.0f;                // the line ends at y 200
+    auto range = [](const RecordedDraw& d, float VertexColorTex::*field) {
+        float lo = 1e9f, hi = -1e9f;
+        for (int i = 0; i < d.VertexCount(); ++i) {
+            const VertexColorTex v = d.ColorTexVertex(i);
+            lo = std::min(lo, v.*field), hi = std::max(hi, v.*field);
+        }
+        return std::pair<float, float>{lo, hi};
+    };
+    for (bool aiming : {false, true}) {
+        SCOPED_TRACE(aiming);
+        GetPlayerProfile().activeEffects = aiming ? EffectFlag::PRICEL : 0;
+        device.draws.clear();
+        t->Render();
+        ASSERT_EQ(device.draws.size(), aiming ? 3u : 2u);
+        const RecordedDraw& cell = device.draws[1];
+        EXPECT_EQ(cell.state.texture[0], t->nextColourRecord.texture);
+        EXPECT_EQ(range(cell, &VertexColorTex::x), (std::pair<float, float>{-9.0f, 7.0f}));
+        EXPECT_EQ(range(cell, &VertexColorTex::y), (std::pair<float, float>{-18.0f, -2.0f}));
+        EXPECT_FLOAT_EQ(range(cell, &VertexColorTex::v).first, 32.5f / 112.0f);
+        EXPECT_FLOAT_EQ(range(cell, &VertexColorTex::v).second, 48.5f / 112.0f);
+        if (!aiming) continue;
+        const RecordedDraw& line = device.draws[2];
+        EXPECT_EQ(line.state.texture[0], t->aimLineRecord.texture);
+        EXPECT_EQ(range(line, &VertexColorTex::x), (std::pair<float, float>{-5.0f, 5.0f}));
+        EXPECT_EQ(range(line, &VertexColorTex::y), (std::pair<float, float>{0.0f, 333.0f}));
+        // One texel a pixel: the 32-pixel picture repeats along the 333-pixel line.
+        EXPECT_FLOAT_EQ(range(line, &VertexColorTex::v).second, 333.5f / 32.0f);
+        EXPECT_FLOAT_EQ(range(line, &VertexColorTex::u).second, 10.5f / 10.0f);
+    }
     GetPlayerProfile().activeEffects = 0;
 }
 
