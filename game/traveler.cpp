@@ -266,6 +266,9 @@ ObjectMessage* CTraveler::Update(FrameInput* in) {
     CollectChainColours();
     ValidateColours();
 
+    // A shot that something else ended (or that could not be made) is replaced, so the
+    // launcher never waits for a flight that can no longer end.
+    if (!shot.Get()) LoadNextBall();
     CBall* ball = shot.Get();
     MoveShot(in);
     if (ball && state == static_cast<int>(LauncherState::Flying)) {
@@ -400,10 +403,7 @@ void CTraveler::ValidateColours() {
         return chainColourSets[0].count(c) != 0 || chainColourSets[1].count(c) != 0;
     };
     if (chainColours[0].empty() && chainColours[1].empty()) {
-        if (ball) {
-            ball->kind = BallKind::Colour1;
-            ball->ApplyKindLook();
-        }
+        if (ball) ball->SetKind(BallKind::Colour1);
         nextColour = 1;
         return;
     }

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Makes the demo data of the launcher and the in-level bar: the launcher's sprite sheet, its
-next-colour cells and aim line, the bar with its super-bonus buttons and spinning coin, the flask
+next-colour cells and aim line, the bar with its recolour button and spinning coin, the flask
 picture, the small digits of the score pop-ups, and the sounds of firing, swapping, the
 launcher's idle swish and the three super-bonus activations.
 
@@ -9,8 +9,9 @@ and encoders of gen_widgets.py and the tone makers of gen_engine_data.py). Run f
     python3 tools/gen_launcher.py
 Writes into data/Graphics, data/Sounds and data/Gonfig/sounds.lst of the source tree.
 
-Pictures named ".jpg" hold PNG data, as the other generated pictures do. Sprite sheets keep
-their frames stacked downwards. In sounds.lst our lines join the end of the {SOUNDS} section;
+The lava button shows sb_Skorpion.jpg, the lava runner's own picture, which the bonuses'
+generator draws. Pictures named ".jpg" hold PNG data, as the other generated pictures do.
+Sprite sheets keep their frames stacked downwards. In sounds.lst our lines join the end of the {SOUNDS} section;
 running the script again replaces exactly those lines and keeps everything else.
 """
 
@@ -165,28 +166,6 @@ def make_recolor_button():
     w.save("sb_recolor.jpg", sheet, opaque=True)
 
 
-def make_lava_button():
-    """sb_Skorpion.jpg: 30 frames of 34 x 34: a glowing lava ball with a turning flare."""
-    size, frames = 34, 30
-    sheet = w.Canvas(size, size * frames)
-    for f in range(frames):
-        turn = 2 * math.pi * f / frames
-        for y in range(size):
-            for x in range(size):
-                dx, dy = x + 0.5 - 17, y + 0.5 - 17
-                d = math.hypot(dx, dy)
-                a = math.atan2(dy, dx)
-                if d > 16.5:
-                    rgb = (0.05, 0.1, 0.2)
-                elif d > 14.8:
-                    rgb = RIM
-                else:
-                    swirl = 0.5 + 0.5 * math.sin(3 * a + turn + d * 0.45)
-                    rgb = w.mix((0.55, 0.06, 0.02), (1.0, 0.72, 0.12), swirl * (1 - d / 18))
-                sheet.blend(x, f * size + y, rgb, 1.0)
-    w.save("sb_Skorpion.jpg", sheet, opaque=True)
-
-
 def make_coin():
     """Menu_down_moneta.tga: 14 frames of 26 x 26: a coin turning once about its upright axis."""
     size, frames = 26, 14
@@ -307,7 +286,6 @@ def main():
     make_aim_line()
     make_bar()
     make_recolor_button()
-    make_lava_button()
     make_coin()
     make_flask()
     make_small_digits()

@@ -10,6 +10,7 @@
 #include "engine/random.h"
 #include "launcher_fixture.h"
 #include "particles/particle_manager.h"
+#include "support/pictures.h"
 
 namespace {
 
@@ -218,6 +219,21 @@ TEST_F(Launcher, HoldingTheButtonFiresOnceThenWaitsForARelease) {
     EXPECT_EQ(std::count(played.begin(), played.end(), "BALL_SHOT"), 2);
 }
 
+TEST_F(Launcher, AShotEndedByAnotherObjectIsReplaced) {
+    Hold(1, 400, 300, 1);
+    ASSERT_EQ(traveler->State(), LauncherState::Flying);
+    CWeakHandle<CBall> flying(Shot());
+    Shot()->state = -1;  // ended by someone else; the scene deletes it after this pass
+    Hold(1, 400, 300, 1);
+    EXPECT_EQ(flying.Get(), nullptr);
+    Hold(1, 400, 300, 1);
+    ASSERT_NE(Shot(), nullptr);
+    EXPECT_EQ(traveler->State(), LauncherState::WaitRelease);
+    Hold(1, 400, 300, 0);
+    Hold(1, 400, 300, 1);
+    EXPECT_EQ(traveler->State(), LauncherState::Flying);
+}
+
 TEST_F(Launcher, APressOnTheBarsButtonsDoesNotFire) {
     Hold(3, 130, 590, 1);
     EXPECT_EQ(traveler->State(), LauncherState::Ready);
@@ -291,8 +307,12 @@ TEST_F(Launcher, FlightSpeeds) {
         Hold(1, 400, 300, 1);
         ASSERT_EQ(traveler->State(), LauncherState::Flying);
         EXPECT_NEAR(traveler->flightDistance, 1000.0f / 60.0f * c.factor, 0.05f);
-        if (c.kind) EXPECT_EQ(Shot()->kind, c.kind);
-        if (c.rolling >= 0.0f) EXPECT_FLOAT_EQ(Shot()->speed, c.rolling);
+        if (c.kind) {
+            EXPECT_EQ(Shot()->kind, c.kind);
+        }
+        if (c.rolling >= 0.0f) {
+            EXPECT_FLOAT_EQ(Shot()->speed, c.rolling);
+        }
         // Let it leave the top, then start the next case from a fresh ball.
         Hold(40, 400, 300, 1);
         Hold(1, 400, 300, 0);
@@ -394,29 +414,33 @@ TEST_F(Launcher, ApplyHitRows) {
             expected.replace(at, 1, std::to_string(hit->param));
         EXPECT_EQ(target.Joined(), expected);
         const std::vector<std::string> played = PlayedSounds();
-        if (*row.sound)
-            EXPECT_EQ(played, std::vector<std::string>{row.sound});
-        else
-            EXPECT_TRUE(played.empty());
+        const std::vector<std::string> wantSounds =
+            *row.sound ? std::vector<std::string>{row.sound} : std::vector<std::string>{};
+        EXPECT_EQ(played, wantSounds);
         std::vector<std::string> effects = EffectsOnLayer(kShotLayer);
         effects.erase(effects.begin(), effects.begin() + static_cast<long>(effectsBefore));
-        if (*row.effect)
-            EXPECT_EQ(effects, std::vector<std::string>{row.effect});
-        else
-            EXPECT_TRUE(effects.empty());
+        const std::vector<std::string> wantEffects =
+            *row.effect ? std::vector<std::string>{row.effect} : std::vector<std::string>{};
+        EXPECT_EQ(effects, wantEffects);
         EXPECT_EQ(shot->state < 0, row.shotBursts);
         EXPECT_EQ(hit->state < 0, row.hitBursts);
         // The shot touches the hit ball from below.
         EXPECT_NEAR(shot->y, 300.0f + std::sqrt(1024.0f - 100.0f), 1e-3f);
 
-        if (row.kind == BallKind::STOP) EXPECT_EQ(p.activeEffects, EffectFlag::STOP);
-        if (row.kind == BallKind::BACK) EXPECT_EQ(p.activeEffects, EffectFlag::BACK);
+        if (row.kind == BallKind::STOP) {
+            EXPECT_EQ(p.activeEffects, EffectFlag::STOP);
+        }
+        if (row.kind == BallKind::BACK) {
+            EXPECT_EQ(p.activeEffects, EffectFlag::BACK);
+        }
         if (row.kind == BallKind::PRICEL) {
             EXPECT_EQ(p.activeEffects, EffectFlag::PRICEL);
             ASSERT_EQ(p.timedEffects.count(EffectFlag::PRICEL), 1u);
             EXPECT_FLOAT_EQ(p.timedEffects[EffectFlag::PRICEL], 50.0f);
         }
-        if (row.kind == BallKind::RECOLOR) EXPECT_EQ(p.shotType, 0);
+        if (row.kind == BallKind::RECOLOR) {
+            EXPECT_EQ(p.shotType, 0);
+        }
         if (row.kind == BallKind::Coin) {
             ASSERT_EQ(g_pickups.size(), 1u);
             EXPECT_EQ(g_pickups[0].type, TypeCoin);
@@ -609,6 +633,47 @@ TEST_F(Launcher, TheAimLineEndsWhereAShotWouldTouchABall) {
     StandingBall(440.0f, 400.0f, BallKind::Colour1);  // 40 px off: no obstacle
     Hold(2, 400, 300, 0);
     EXPECT_NEAR(traveler->aimEndY, 200.0f + std::sqrt(1024.0f - 100.0f), 1e-3f);
+    GetPlayerProfile().activeEffects = 0;
+}
+
+TEST_F(LauncherTest, DrawsTheNextColourCellAndTheAimLineWithTheirOwnPictures) {
+    store.files["Graphics\\begun_shar.tga"] = EncodeTgaBytes(SolidPicture(16, 112, 255, 0, 0));
+    store.files["Graphics\\pricel.tga"] = EncodeTgaBytes(SolidPicture(10, 32, 0, 255, 0));
+    CTraveler* t = MakeLauncher();
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(t->nextColourRecord.texture, nullptr);
+    ASSERT_NE(t->aimLineRecord.texture, nullptr);
+    t->nextColour = BallKind::Colour3;  // row 2 of the cells
+    t->aimEndY = 254.0f;                // the line ends at y 200
+    auto range = [](const RecordedDraw& d, float VertexColorTex::*field) {
+        float lo = 1e9f, hi = -1e9f;
+        for (int i = 0; i < d.VertexCount(); ++i) {
+            const VertexColorTex v = d.ColorTexVertex(i);
+            lo = std::min(lo, v.*field), hi = std::max(hi, v.*field);
+        }
+        return std::pair<float, float>{lo, hi};
+    };
+    for (bool aiming : {false, true}) {
+        SCOPED_TRACE(aiming);
+        GetPlayerProfile().activeEffects = aiming ? EffectFlag::PRICEL : 0;
+        device.draws.clear();
+        t->Render();
+        ASSERT_EQ(device.draws.size(), aiming ? 3u : 2u);
+        const RecordedDraw& cell = device.draws[1];
+        EXPECT_EQ(cell.state.texture[0], t->nextColourRecord.texture);
+        EXPECT_EQ(range(cell, &VertexColorTex::x), (std::pair<float, float>{-9.0f, 7.0f}));
+        EXPECT_EQ(range(cell, &VertexColorTex::y), (std::pair<float, float>{-18.0f, -2.0f}));
+        EXPECT_FLOAT_EQ(range(cell, &VertexColorTex::v).first, 32.5f / 112.0f);
+        EXPECT_FLOAT_EQ(range(cell, &VertexColorTex::v).second, 48.5f / 112.0f);
+        if (!aiming) continue;
+        const RecordedDraw& line = device.draws[2];
+        EXPECT_EQ(line.state.texture[0], t->aimLineRecord.texture);
+        EXPECT_EQ(range(line, &VertexColorTex::x), (std::pair<float, float>{-5.0f, 5.0f}));
+        EXPECT_EQ(range(line, &VertexColorTex::y), (std::pair<float, float>{0.0f, 333.0f}));
+        // One texel a pixel: the 32-pixel picture repeats along the 333-pixel line.
+        EXPECT_FLOAT_EQ(range(line, &VertexColorTex::v).second, 333.5f / 32.0f);
+        EXPECT_FLOAT_EQ(range(line, &VertexColorTex::u).second, 10.5f / 10.0f);
+    }
     GetPlayerProfile().activeEffects = 0;
 }
 
