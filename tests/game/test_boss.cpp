@@ -379,8 +379,11 @@ TEST_F(Boss, LightningStrikesTheNewChainsAfterARebuild) {
     auto* l = static_cast<CLightning*>(scene.CreateObject(3, TypeLightning, 0));
     l->Init(a, nullptr, 3);
     Frames(20);  // a few strikes on the first chain
+    ASSERT_TRUE(a->lavaRunner);
+    CWeakHandle<CScorpion> runner(a->lavaRunner.Get());
     scene.DeleteChains();
     Frames(10);  // no chain at all: strikes find nothing
+    EXPECT_FALSE(runner) << "the chain's lava runner went with it";
     CCoolChain* fresh = MakeChain({{"RGBYRGBYRGBYRGBY", 100.0f}}, 0);
     Frame();
     const int before = fresh->BallCount();
