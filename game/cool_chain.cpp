@@ -107,6 +107,7 @@ ObjectMessage* CCoolChain::RunFrame(FrameInput* input) {
     CGameObject::Update(input);
     const float dt = (step < 0.0f || step > 1.0f) ? 0.0f : step;
     bossStep = dt;
+    bossCycleRan = false;
     for (ChainTimer* t : {&backTimer, &stopTimer, &recolourTimer}) {
         t->now += dt;
         (void)t->Expired();

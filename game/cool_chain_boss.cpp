@@ -42,6 +42,10 @@ float PhaseRate(float v, float a) {
 }  // namespace
 
 float CCoolChain::UpdateBossCycle(float) {
+    // While a new wave catches up with the boss two segments are driven: both follow the one
+    // cycle, which runs once a frame.
+    if (bossCycleRan) return bossSpeed;
+    bossCycleRan = true;
     const DifficultyParams& p = Params();
     const float n = p.NORMAL_SPEED;
     const float a = p.BOSS_TIME_ACCELERATION;
