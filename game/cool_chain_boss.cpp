@@ -140,7 +140,9 @@ void CCoolChain::MarkBossBall() {
 void CCoolChain::FireBossShot() {
     CBall* m = markedBall.Get();
     markedBall.Reset();
-    if (!m || m->chain != this) return;
+    // A marked ball that an effect has burst already (still linked until the dead go) fires
+    // nothing and is not burst a second time.
+    if (!m || m->chain != this || !m->IsAlive()) return;
     const float mx = m->x;
     const float my = m->y;
     const std::uint32_t c = m->kind & 0xFFu;

@@ -497,3 +497,20 @@ TEST_F(Boss, TwoDrivenSegmentsRunOneCycle) {
     Frame(0.1f);
     EXPECT_NEAR(before - chain->bossWait, 0.1f, 1e-4f) << "the cruise ran once";
 }
+
+TEST_F(Boss, AShakingRearBallDoesNotPushTheBoss) {
+    CCoolChain* chain = MakeChain({{"RGBYRGBY", 200.0f}});
+    Frame();
+    chain->bossState = 8;  // standing through a long cooldown
+    chain->bossCooldown = 1e9f;
+    chain->bossSpeed = 0.0f;
+    chain->rear->speed = 0.0f;
+    chain->markedBall = chain->rear;
+    chain->rear->jitterAmp = 1.0f;
+    const float at = chain->rear->distance;
+    for (int i = 0; i < 30; ++i) {
+        Frame();
+        scene.Draw();
+    }
+    EXPECT_NEAR(chain->rear->distance, at, 1.0f);
+}
