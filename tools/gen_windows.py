@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Makes the demo data of the front end's windows: the panels of the high scores, player
 selection, help pages, upgrade shop, statistics wall, wallpaper gallery and story; the shop's
-lights, heart and description pictures; the help pages' mouse, next-ball and super-bonus icons;
+lights, heart and description pictures; the help pages' mouse and scorpion icon;
 the wallpapers of the demo worlds with the statistics wall's masks; the story's parchments,
 frame, wheel and pictures; the price file "costUpg.txt" and the story file "story.txt"; the
 windows' particle effects, two sounds and the texts they show.
@@ -258,13 +258,8 @@ def make_help():
                         m.put(ox + x, y, (230, 60, 40))
     save("help_mouse.tga", m)
 
-    # The next-ball picture: rows of 16 x 16, row r the colour of kind r (row 0 blank).
-    colours = [(0, 0, 0), (230, 40, 40), (250, 220, 40), (40, 90, 240), (40, 200, 60)]
-    n = Pic(16, 16 * len(colours))
-    for r, c in enumerate(colours[1:], start=1):
-        n.circle(8, 16 * r + 8, 6.5, c)
-        n.circle(6, 16 * r + 6, 2, (255, 255, 255), 0.6)
-    save("begun_shar.tga", n)
+    # The next-ball cells (begun_shar.tga) and the recolour icon (sb_recolor.jpg) are the
+    # launcher's and the bar's, from tools/gen_launcher.py.
 
     def icon(name, size, frames, colour, draw):
         s = Pic(size, size * frames, (12, 20, 40, 255))
@@ -279,7 +274,6 @@ def make_help():
         s.circle(c + math.cos(a) * size * 0.22, top + c + math.sin(a) * size * 0.22, size * 0.12,
                  (255, 255, 255), 0.9)
 
-    icon("sb_recolor.jpg", 32, 15, (200, 80, 220), lambda s, f, z, t, c: spin(s, f, z, t, c, 15))
     icon("sb_Skorpion.jpg", 34, 30, (230, 120, 30), lambda s, f, z, t, c: spin(s, f, z, t, c, 30))
 
 
