@@ -655,7 +655,7 @@ TEST_F(LauncherTest, DrawsTheNextColourCellAndTheAimLineWithTheirOwnPictures) {
     };
     for (bool aiming : {false, true}) {
         SCOPED_TRACE(aiming);
-        GetPlayerProfile().activeEffects = aiming ? EffectFlag::PRICEL : 0;
+        GetPlayerProfile().activeEffects = aiming ? static_cast<unsigned>(EffectFlag::PRICEL) : 0u;
         device.draws.clear();
         t->Render();
         ASSERT_EQ(device.draws.size(), aiming ? 3u : 2u);
