@@ -75,3 +75,11 @@ constexpr int kWallpaperCount = 12;
 bool GallerySlotLocked(int slot, int currentWorld, int gameCompleted);
 /// "wallPaper" + index + ".bmp", the file a wallpaper is saved to.
 std::string WallpaperFileName(int index);
+
+struct DecodedImage;
+/// A picture as an uncompressed 24-bit Windows bitmap (rows from the bottom, no palette; the
+/// alpha is dropped). Empty for a picture without pixels.
+std::vector<unsigned char> EncodeBitmap(const DecodedImage& image);
+/// Writes the bitmap of a picture to path, replacing the file there only when the whole new
+/// one is written. False when nothing could be saved.
+bool SaveBitmap(const std::string& path, const DecodedImage& image);
