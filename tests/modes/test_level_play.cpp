@@ -215,6 +215,29 @@ TEST_F(LevelPlay, ABossLevelWonByAShotThatReachesTheLauncher) {
     PlayFrame();
     EXPECT_EQ(mode->wallpaperView.Get(), nullptr);
     EXPECT_TRUE(mode->state == UpgradeShop || mode->state == InGameHelp) << mode->state;
+
+    // The campaign's last level: the shop's CONTINUE leads to the victory story, its SKIP to
+    // the final window, and the final window's button to the menu with the game completed.
+    int next = -1;
+    std::vector<int> road;
+    for (int i = 0; i < 400 && next < 0; ++i) {
+        if (road.empty() || road.back() != mode->state) road.push_back(mode->state);
+        if (mode->state == InGameHelp && mode->helpPicture) Click();
+        if (i % 20 == 10) {
+            if (mode->state == UpgradeShop) Post(WidgetEvent, 0, ItemClick, ButtonShopContinue);
+            if (mode->state == Story) Post(WidgetEvent, 0, ItemClick, ButtonSkip);
+            if (mode->state == FinalWindow) Post(WidgetEvent, 0, ItemClick, ButtonOk);
+        }
+        input.time += 1.0f / 30.0f;
+        TickSmoothValues(input.time);
+        next = mode->Update(&input);
+        input.leftClick = 0;
+    }
+    EXPECT_EQ(next, ModeMenu);
+    EXPECT_NE(std::find(road.begin(), road.end(), Story), road.end());
+    EXPECT_NE(std::find(road.begin(), road.end(), FinalWindow), road.end());
+    EXPECT_EQ(GetPlayerProfile().gameCompleted, 1);
+    EXPECT_EQ(GetPlayerProfile().currentLevel.OrderValue(), 11);
 }
 
 TEST_F(LevelPlay, AChainAtTheWellCostsALifeAndTheLastLifeEndsTheGame) {
