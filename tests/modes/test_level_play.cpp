@@ -18,6 +18,8 @@
 #include "support/headless.h"
 #include "widgets/base_menu_big.h"
 #include "widgets/button_id.h"
+#include "widgets/item_menu.h"
+#include "widgets/menu_from_file.h"
 
 namespace {
 
@@ -125,6 +127,37 @@ protected:
         PlayFrame();
         for (int i = 0; i < 300 && mode->state != Playing; ++i) PlayFrame();
         return mode->state == Playing;
+    }
+
+    /// Clicks a button with the mouse: the pointer comes over it, the left button is held and
+    /// let go there.
+    void ClickButton(CItemMenu* button) {
+        ASSERT_NE(button, nullptr);
+        input.mouseX = static_cast<int>(button->x);
+        input.mouseY = static_cast<int>(button->y);
+        for (int i = 0; i < 5; ++i) PlayFrame();
+        input.leftDown = 1;
+        for (int i = 0; i < 15; ++i) PlayFrame();
+        input.leftDown = 0;
+        input.leftClick = 1;
+        PlayFrame();
+        for (int i = 0; i < 3; ++i) PlayFrame();
+        input.mouseX = input.mouseY = 0;
+    }
+    /// The item of a file-built window whose EVENT text is event.
+    static CItemMenu* Item(CBaseMenuBig* window, const std::string& event) {
+        auto* menu = dynamic_cast<CMenuFromFile*>(window);
+        if (!menu) return nullptr;
+        for (const MenuFileItem& item : menu->Items())
+            if (item.event == event) return item.button.Get();
+        return nullptr;
+    }
+    /// The coded button id among the window's children.
+    static CItemMenu* Coded(CBaseMenuBig* window, int id) {
+        if (!window) return nullptr;
+        for (CGameObject* child : window->Children())
+            if (auto* b = dynamic_cast<CItemMenu*>(child); b && b->param == id) return b;
+        return nullptr;
     }
 
     CHeadlessDevice gl;
@@ -304,6 +337,45 @@ TEST_F(LevelPlay, TheEscapeMenuPausesTheLevelMusicAndPauseStopsTheChains) {
     EXPECT_EQ(mode->state, Playing);
     for (int i = 0; i < 10; ++i) PlayFrame();
     EXPECT_GT(GetCoolChain(&scene, 0)->LeadDistance(), paused);
+}
+
+// The escape menu's buttons clicked with the mouse: the help pages, the options and the leave
+// dialog each come back to the escape menu, and CONTINUE to the game with its music.
+TEST_F(LevelPlay, TheEscapeMenusWindowsComeBackToItAndItToTheGame) {
+    UseDemoLevel(LevelKey{1, 2, 0});
+    ASSERT_TRUE(IntroToPlay());
+    Press(KeyEscape);
+    PlayFrame();
+    Release(KeyEscape);
+    PlayFrame();
+    ASSERT_EQ(mode->state, EscMenu);
+    for (int i = 0; i < 10; ++i) PlayFrame();  // faded in
+
+    ClickButton(Item(mode->escMenuWindow.Get(), "HELP"));
+    ASSERT_EQ(mode->state, Help);
+    ASSERT_NE(mode->helpWindow.Get(), nullptr);
+    for (int i = 0; i < 10; ++i) PlayFrame();
+    ClickButton(Coded(mode->helpWindow.Get(), ButtonHelpContinue));
+    ASSERT_EQ(mode->state, EscMenu);
+
+    ClickButton(Item(mode->escMenuWindow.Get(), "OPTION"));
+    ASSERT_EQ(mode->state, Options);
+    for (int i = 0; i < 10; ++i) PlayFrame();
+    ClickButton(Item(mode->optionsWindow.Get(), "OK1"));
+    ASSERT_EQ(mode->state, EscMenu);
+
+    ClickButton(Item(mode->escMenuWindow.Get(), "LEAVE"));
+    ASSERT_EQ(mode->state, LeaveDialog);
+    EXPECT_FALSE(GetPlayerProfile().savedChains[0].empty());  // stored as the dialog opened
+    for (int i = 0; i < 10; ++i) PlayFrame();
+    ClickButton(Item(mode->leaveWindow.Get(), "CANCEL"));
+    ASSERT_EQ(mode->state, EscMenu);
+
+    ClickButton(Item(mode->escMenuWindow.Get(), "CONTINUE"));
+    EXPECT_EQ(mode->state, Playing);
+    PlayFrame();
+    EXPECT_TRUE(SoundPlaying("LEVEL1"));
+    EXPECT_FALSE(SoundPlaying("DIALOG"));
 }
 
 TEST_F(LevelPlay, ALevelLeftForTheMenuResumesWithItsChains) {
