@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Makes the demo data of the front end's windows: the panels of the high scores, player
 selection, help pages, upgrade shop, statistics wall, wallpaper gallery and story; the shop's
-lights, heart and description pictures; the help pages' mouse and scorpion icon;
-the wallpapers of the demo worlds with the statistics wall's masks; the story's parchments,
-frame, wheel and pictures; the price file "costUpg.txt" and the story file "story.txt"; the
-windows' particle effects, two sounds and the texts they show.
+lights, heart and description pictures; the help pages' mouse and scorpion icon; the
+wallpapers of all twelve worlds and the statistics wall's masks of the two demo worlds; the
+story's parchments, frame, wheel and pictures; the price file "costUpg.txt" and the story file
+"story.txt"; the score mark's particle effect, two sounds and the texts the windows show.
+The launcher's next-ball cells and the bar's recolour icon, which the help pages show too,
+come from tools/gen_launcher.py; the windows' hover effects from tools/gen_particles.py.
 
 Everything is drawn or synthesised here from scratch (standard library only). Run from anywhere:
     python3 tools/gen_windows.py
