@@ -402,4 +402,27 @@ TEST_F(SelectNameTest, NoStorageIsFatal) {
                 "Can't create storage");
 }
 
+TEST_F(SelectNameTest, SelectWithoutCommonIsFatal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::filesystem::create_directories(home_->GameFolder());
+    {
+        CCompoundFile file;
+        ASSERT_TRUE(Succeeded(file.Create(ProfileStoragePath())));
+        CCompoundStream player;
+        ASSERT_TRUE(Succeeded(file.Root().CreateStream(u"Ann", player)));
+        GetPlayerProfile().Write(player);
+        player.Release();
+        ASSERT_TRUE(Succeeded(file.Commit()));
+    }
+    CBaseMenuBig* w = Open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(SelectedNameCount(w), 1);
+    CItemMenu* select = ButtonWithCaption(w, L"SELECT");
+    ASSERT_NE(select, nullptr);
+    ObjectMessage click;
+    click.code = ItemClick;
+    click.sender = select;
+    EXPECT_EXIT(SelectNameClick(w, &click), ::testing::ExitedWithCode(1), "Can't create stream");
+}
+
 }  // namespace
