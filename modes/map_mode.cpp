@@ -26,6 +26,12 @@
 #include "widgets/item_menu.h"
 #include "widgets/menu_from_file.h"
 
+// The dialogs the map shares with the menu and the level keep their numbers in every mode.
+static_assert(MapExitDialog == StateExitDialog && MapEscMenu == StateEscMenu &&
+              MapOptions == StateOptions && MapCredits == StateCredits && MapHelp == StateHelp &&
+              MapOptionsAfterCredits == StateOptionsAfterCredits &&
+              MapLeaveDialog == StateLeaveDialog);
+
 namespace {
 
 template <class T>

@@ -26,6 +26,11 @@
 #include "widgets/menu_from_file.h"
 #include "widgets/message_windows.h"
 
+// The dialogs the menu shares with the map and the level keep their numbers in every mode.
+static_assert(MenuExitDialog == StateExitDialog && MenuCredits == StateCredits &&
+              MenuHelp == StateHelp && MenuStory == StateStory && MenuGoToMap == StateGoToMap &&
+              MenuOptions == StateOptionsAfterCredits);
+
 namespace {
 
 template <class T>

@@ -148,6 +148,12 @@ TEST_F(MenuTest, TheFirstStateFollowsThePlayerStorage) {
     menu.HandleEnterName({&ok});
     EXPECT_EQ(menu.state, MenuEnterName);
     EXPECT_FALSE(PathExists(home.File("data.usr")));
+    // A name the storage refuses leaves the window up for another one.
+    edit->SetText(L"a/b");
+    menu.HandleEnterName({&ok});
+    EXPECT_EQ(menu.state, MenuEnterName);
+    EXPECT_TRUE(menu.enterNameWindow);
+    EXPECT_FALSE(PathExists(home.File("data.usr")));
     edit->SetText(L"PLAYER1");
     menu.HandleEnterName({&ok});
     EXPECT_EQ(menu.state, MainMenu);
