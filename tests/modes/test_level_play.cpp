@@ -248,18 +248,51 @@ TEST_F(LevelPlay, ABossLevelWonByAShotThatReachesTheLauncher) {
     PlayFrame();
     EXPECT_EQ(mode->wallpaperView.Get(), nullptr);
     EXPECT_TRUE(mode->state == UpgradeShop || mode->state == InGameHelp) << mode->state;
+}
 
-    // The campaign's last level: the shop's CONTINUE leads to the victory story, its SKIP to
-    // the final window, and the final window's button to the menu with the game completed.
+// Whatever level ends the campaign: won (with the developer's chords), its windows clicked on,
+// the shop's CONTINUE leads to the victory story, its SKIP to the final window, and the final
+// window's button to the menu with the game completed.
+TEST_F(LevelPlay, TheCampaignsLastLevelLeadsToTheVictoryStoryAndTheFinalWindow) {
+    const std::vector<LevelKey>& list = GetLevelTable().levelList;
+    ASSERT_FALSE(list.empty());
+    UseDemoLevel(list.back());
+    ASSERT_TRUE(IntroToPlay());
+    Press(KeyLeftCtrl);
+    Press(KeyLeftShift);
+    Press(KeyF12);
+    PlayFrame();
+    Release(KeyLeftShift);
+    Release(KeyF12);
+    PlayFrame();
+    Press(KeyF11);
+    PlayFrame();
+    Release(KeyF11);
+    Release(KeyLeftCtrl);
     int next = -1;
     std::vector<int> road;
-    for (int i = 0; i < 400 && next < 0; ++i) {
+    for (int i = 0; i < 3000 && next < 0; ++i) {
         if (road.empty() || road.back() != mode->state) road.push_back(mode->state);
         if (mode->state == InGameHelp && mode->helpPicture) Click();
         if (i % 20 == 10) {
-            if (mode->state == UpgradeShop) Post(WidgetEvent, 0, ItemClick, ButtonShopContinue);
-            if (mode->state == Story) Post(WidgetEvent, 0, ItemClick, ButtonSkip);
-            if (mode->state == FinalWindow) Post(WidgetEvent, 0, ItemClick, ButtonOk);
+            switch (mode->state) {
+                case Statistics:
+                    Click();  // the wall counts up at once
+                    Post(WidgetEvent, 0, ItemClick,
+                         mode->wallpaperView ? ButtonCloseWallpaper : ButtonFileItem);
+                    break;
+                case UpgradeShop:
+                    Post(WidgetEvent, 0, ItemClick, ButtonShopContinue);
+                    break;
+                case Story:
+                    Post(WidgetEvent, 0, ItemClick, ButtonSkip);
+                    break;
+                case FinalWindow:
+                    Post(WidgetEvent, 0, ItemClick, ButtonOk);
+                    break;
+                default:
+                    break;
+            }
         }
         input.time += 1.0f / 30.0f;
         TickSmoothValues(input.time);
@@ -267,8 +300,8 @@ TEST_F(LevelPlay, ABossLevelWonByAShotThatReachesTheLauncher) {
         input.leftClick = 0;
     }
     EXPECT_EQ(next, ModeMenu);
-    EXPECT_NE(std::find(road.begin(), road.end(), Story), road.end());
-    EXPECT_NE(std::find(road.begin(), road.end(), FinalWindow), road.end());
+    for (int s : {Statistics, Story, FinalWindow})
+        EXPECT_NE(std::find(road.begin(), road.end(), s), road.end()) << s;
     EXPECT_EQ(GetPlayerProfile().gameCompleted, 1);
     EXPECT_EQ(GetPlayerProfile().currentLevel.OrderValue(), 11);
 }
