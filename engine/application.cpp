@@ -118,7 +118,9 @@ int CApplication::Frame() {
 int CApplication::ResetDevice(int fullScreen) {
     if (releaseHook_) releaseHook_();
     const int result = renderDevice->SetDisplayMode(fullScreen);
-    if (result == 1 && restoreHook_) restoreHook_();
+    // A switch that failed leaves the device as it was: its buffers come back as after a
+    // successful one. Only a lost device waits for the reset that recovers it.
+    if (result != 0 && restoreHook_) restoreHook_();
     return result;
 }
 
@@ -146,7 +148,10 @@ int CApplication::ApplyDisplayMode(int fullScreen) {
     if (fullScreen == failedFullScreen_) return 1;
     const int result = ResetDevice(fullScreen);
     if (result != 1) {
-        if (result < 0) failedFullScreen_ = fullScreen;
+        if (result < 0) {
+            failedFullScreen_ = fullScreen;
+            if (fullScreenRefused_) fullScreenRefused_(appliedFullScreen);
+        }
         return 0;
     }
     appliedFullScreen = fullScreen;
@@ -176,6 +181,11 @@ void CApplication::SetLeftButton(int down) {
     frameInput.leftClick = 0;
     if (frameInput.leftDown == 1 && down == 0) frameInput.leftClick = 1;
     frameInput.leftDown = down;
+}
+
+void CApplication::ReleaseLeftButtonOutside() {
+    std::lock_guard<std::mutex> lock(mouseLock);
+    frameInput.leftDown = 0;
 }
 
 void CApplication::ForwardCopyData(const std::string& text) {

@@ -66,6 +66,10 @@ void CMainLoop::HandleMessage(const WindowMessage& m) {
         case WindowMessage::LeftUp:
             app_->SetLeftButton(0);
             break;
+        case WindowMessage::LeftUpOutside:
+            // Dragged off the window and let go: the button is up, but nothing was clicked.
+            app_->ReleaseLeftButtonOutside();
+            break;
         case WindowMessage::MouseLeave:
             pointerInside = 0;
             break;

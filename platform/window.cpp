@@ -180,9 +180,11 @@ void CWindow::PumpEvents(CInput* input) {
                         pointerOutside_ = false;
                         PostMessage({WindowMessage::MouseMove, lx, ly});
                     }
-                    if (!down || inside)
-                        PostMessage(
-                            {down ? WindowMessage::LeftDown : WindowMessage::LeftUp, lx, ly});
+                    if (down && inside)
+                        PostMessage({WindowMessage::LeftDown, lx, ly});
+                    else if (!down)
+                        PostMessage({inside ? WindowMessage::LeftUp : WindowMessage::LeftUpOutside,
+                                     lx, ly});
                 } else if (e.button.button == SDL_BUTTON_RIGHT) {
                     if (input) input->AddMouseEvent({MouseEvent::Button1, down ? 0x80 : 0});
                 }

@@ -11,7 +11,9 @@ class CInput;
 
 /// One window message, mouse positions in logical screen pixels (800 x 600).
 struct WindowMessage {
-    enum Type : int { MouseMove, LeftDown, LeftUp, MouseLeave, Close, Destroy };
+    /// LeftUpOutside: the left button was released with the pointer outside the screen (the
+    /// button is up, but that is no click).
+    enum Type : int { MouseMove, LeftDown, LeftUp, MouseLeave, Close, Destroy, LeftUpOutside };
     int type = MouseMove;
     int x = 0;
     int y = 0;

@@ -226,6 +226,14 @@ TEST(WindowMessages, MouseRules) {
     l.Send(WindowMessage::LeftUp);  // a release always counts
     EXPECT_EQ(l.f.app->frameInput.leftDown, 0);
     EXPECT_EQ(l.f.app->frameInput.leftClick, 1);
+
+    // A press dragged off the window and released there: the button is up, but no click.
+    l.f.Frame();
+    l.Send(WindowMessage::MouseMove, 50, 60);
+    l.Send(WindowMessage::LeftDown);
+    l.Send(WindowMessage::LeftUpOutside, -20, 60);
+    EXPECT_EQ(l.f.app->frameInput.leftDown, 0);
+    EXPECT_EQ(l.f.app->frameInput.leftClick, 0);
 }
 
 TEST(WindowMessages, CloseAsksTheModeAndOnlyDestroyEnds) {
