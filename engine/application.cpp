@@ -64,6 +64,11 @@ int CApplication::Init(CWindow* window_, CInput* input, const ModeFactory& creat
     const int ok = device ? renderDevice->Init(std::move(device), window, input, appliedFullScreen)
                           : renderDevice->Init(window, input, appliedFullScreen);
     if (!ok) return 0;
+    if (renderDevice->IsFullScreen() != appliedFullScreen) {
+        // Full screen could not be had: the game starts in a window, and the options say so.
+        appliedFullScreen = renderDevice->IsFullScreen();
+        if (fullScreenRefused_) fullScreenRefused_(appliedFullScreen);
+    }
     RandomSeed(static_cast<uint32_t>(std::time(nullptr)));
     if (createModes) createModes(scene, Device(), modes);
     for (const auto& m : modes)

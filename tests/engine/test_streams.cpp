@@ -9,6 +9,7 @@
 #include "engine/xml_reader.h"
 #include "support/archive_folder_fixture.h"
 #include "support/compound_fixture.h"
+#include "support/loose_file.h"
 
 namespace {
 
@@ -139,6 +140,19 @@ TEST_F(StreamsTest, ReadAllGivesExactlyTheFile) {
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "<<>> picture bytes");
     EXPECT_GT(s.getSize(), s.FileSize());  // the padding is only for the XML reader
     EXPECT_EQ(s.IsEof(), 1);
+}
+
+// A loose file is found whatever the case of the name the data gives for it.
+TEST_F(StreamsTest, LooseFilesAreFoundInAnyCase) {
+    WriteLooseFile("Splash_Case1.PNG", "loose bytes");
+    for (const char* name : {"NativeFileSystem\\fixtures_loose\\Splash_Case1.PNG",
+                             "NativeFileSystem\\FIXTURES_LOOSE\\splash_case1.png"}) {
+        CStorageStream s(name);
+        ASSERT_TRUE(s.IsOpen()) << name;
+        const auto bytes = s.ReadAll();
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "loose bytes");
+    }
+    EXPECT_FALSE(CStorageStream("NativeFileSystem\\fixtures_loose\\splash_case2.png").IsOpen());
 }
 
 // The XML reader must stop inside the file whatever the text: it scans tags and comments for

@@ -203,7 +203,7 @@ TEST_F(ParticleFile, TruncatedFilesEndCleanly) {
 }
 
 TEST_F(ParticleFile, MissingFileFinishesAtOnce) {
-    CParticleSystem* s = Bare();
+    CParticleSystem* s = Bare(false);
     s->LoadFile(0, 0, "Particles\\no_such_effect.prs");
     EXPECT_TRUE(s->emitters.empty());
     EXPECT_EQ(s->particleTexture, nullptr);
