@@ -15,6 +15,14 @@ namespace {
 
 class StreamsTest : public CArchiveFolderFixture {};
 
+// prefix + i + suffix, appended piece by piece (GCC 12 warns falsely on "x" + std::to_string).
+std::string NumberedName(const char* prefix, std::size_t i, const char* suffix) {
+    std::string name = prefix;
+    name += std::to_string(i);
+    name += suffix;
+    return name;
+}
+
 TEST_F(StreamsTest, EightBitTextEndsAtTheFirstZeroByte) {
     WriteArchive({{"a.txt", std::string("line one\nline\0 hidden", 21)},
                   {"plain.txt", "x \xE9"},
@@ -176,10 +184,10 @@ TEST_F(StreamsTest, XmlReaderStopsOnTextsCutInsideATag) {
     };
     std::vector<CompoundFixtureEntry> entries;
     for (std::size_t i = 0; i < texts.size(); ++i)
-        entries.push_back({"x" + std::to_string(i) + ".xml", texts[i]});
+        entries.push_back({NumberedName("x", i, ".xml"), texts[i]});
     WriteArchive(entries);
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        CStorageStream stream(("x" + std::to_string(i) + ".xml").c_str());
+        CStorageStream stream(NumberedName("x", i, ".xml").c_str());
         ASSERT_TRUE(stream.IsOpen());
         const std::unique_ptr<XmlReader> xml = CreateXmlReader(stream);
         ASSERT_NE(xml, nullptr);
@@ -188,7 +196,7 @@ TEST_F(StreamsTest, XmlReaderStopsOnTextsCutInsideATag) {
         EXPECT_LT(nodes, 1000) << i;
     }
     // A whole file still parses as before.
-    CStorageStream good(("x" + std::to_string(texts.size() - 1) + ".xml").c_str());
+    CStorageStream good(NumberedName("x", texts.size() - 1, ".xml").c_str());
     const std::unique_ptr<XmlReader> xml = CreateXmlReader(good);
     ASSERT_NE(xml, nullptr);
     ASSERT_TRUE(xml->read());
@@ -224,11 +232,11 @@ TEST_F(StreamsTest, ShortCommentsEndTheTextInsteadOfCrashingTheXmlReader) {
     };
     std::vector<CompoundFixtureEntry> entries;
     for (std::size_t i = 0; i < cases.size(); ++i)
-        entries.push_back({"c" + std::to_string(i) + ".xml", cases[i].text});
+        entries.push_back({NumberedName("c", i, ".xml"), cases[i].text});
     WriteArchive(entries);
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);
-        CStorageStream stream(("c" + std::to_string(i) + ".xml").c_str());
+        CStorageStream stream(NumberedName("c", i, ".xml").c_str());
         ASSERT_TRUE(stream.IsOpen());
         const std::unique_ptr<XmlReader> xml = CreateXmlReader(stream);
         ASSERT_NE(xml, nullptr);
