@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 fuzzed=0
-JOBS=$(nproc)
+JOBS=${JOBS:-$(nproc)}
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 
 # One written style: every C++ file of the tree as .clang-format has it.
