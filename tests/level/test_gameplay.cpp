@@ -409,6 +409,7 @@ TEST(GameplayFile, ShippedCampaign) {
     t.LoadLevelNames("Gonfig\\nameLevels.txt");
     ASSERT_GE(t.levelList.size(), 3u);
     std::set<int> worlds, kinds;
+    int underMask = 0;
     for (const LevelKey& key : t.levelList) {
         worlds.insert(key.world);
         kinds.insert(key.kind);
@@ -423,6 +424,7 @@ TEST(GameplayFile, ShippedCampaign) {
         EXPECT_LE(record.pathSegments.size(), 2u);  // at most two chains run
         for (const std::vector<PathSegment>& path : record.pathSegments) {
             ASSERT_GE(path.size(), 2u);
+            for (const PathSegment& s : path) underMask += s.value > 0.0f;  // balls on layer 9
             // every path ends at its well inside the screen, clear of the launcher's line
             const Vec2 well = path.back().P3;
             EXPECT_GT(well.x, 40.0f);
@@ -453,7 +455,8 @@ TEST(GameplayFile, ShippedCampaign) {
         EXPECT_NE(t.levelNames[record.scene - 1].texts[0], L" ");
     }
     EXPECT_GE(worlds.size(), 2u);
-    EXPECT_TRUE(kinds.count(0) && kinds.count(1) && kinds.count(2));
+    EXPECT_TRUE(kinds.count(0) && kinds.count(1) && kinds.count(2) && kinds.count(3));
+    EXPECT_GT(underMask, 0) << "some chain runs under its level's mask";
     EXPECT_EQ(t.resolvedStartLevel.OrderValue(), 11);
 }
 
