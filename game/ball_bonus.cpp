@@ -8,9 +8,9 @@
 #include "engine/scene.h"
 #include "engine/sound_manager.h"
 #include "game/ball.h"
-#include "game/bonus_shake.h"
 #include "game/cool_chain.h"
 #include "game/lightning.h"
+#include "game/traveler.h"
 #include "particles/particle_manager.h"
 #include "player/player_profile.h"
 
@@ -38,7 +38,7 @@ void CBall::ActivateBonus() {
     fuse.state = CSmoothValue::Idle;
 
     const std::uint32_t k = kind;
-    if ((k & ~0xFFu) && input && input->launcher) StartBonusShake(scene, k);
+    if ((k & ~0xFFu) && input && input->launcher) input->launcher->StartBonusShake(k);
     CCoolChain* own = chain;
     if (!own || !IsAlive()) return;
 

@@ -5,17 +5,25 @@
 #include "game/ball.h"
 #include "game/coin.h"
 #include "game/crystal.h"
+#include "game/down_menu.h"
 #include "game/explode_ball.h"
 #include "game/fire_ball.h"
+#include "game/hint.h"
 #include "game/kolodec.h"
 #include "game/lightning.h"
 #include "game/one_lightning.h"
+#include "game/scale.h"
 #include "game/scorpion.h"
 #include "game/small_crystal.h"
 #include "game/snake_part.h"
+#include "game/traveler.h"
 
 void RegisterGameObjects() {
     (void)RegisterObjectClass<CBall>(TypeBall);
+    (void)RegisterObjectClass<CTraveler>(TypeTraveler);
+    (void)RegisterObjectClass<CDownMenu>(TypeDownMenu);
+    (void)RegisterObjectClass<CScale>(TypeScale);
+    (void)RegisterObjectClass<CHint>(TypeHint);
     (void)RegisterObjectClass<CSnakePart>(TypeSnakePart);
     (void)RegisterObjectClass<CKolodec>(TypeKolodec);
     (void)RegisterObjectClass<CExplodeBall>(TypeExplodeBall);
