@@ -1,3 +1,15 @@
 #include "frontend/frontend_objects.h"
 
-void RegisterFrontendObjects() {}
+#include "frontend/windows.h"
+
+void RegisterFrontendObjects() {
+    RegisterHiScore();
+    RegisterSelectNameMenu();
+    RegisterHelpMenu1();
+    RegisterMenuUpgrade();
+    RegisterWallStatistica();
+    RegisterSmallWall();
+    RegisterWallpapers();
+    RegisterSetWallpaper();
+    RegisterStoryMenu();
+}

@@ -120,8 +120,12 @@ TEST(Input, MotionNeverTakesTheButtonsPlace) {
         ASSERT_EQ(input.ReadMouseEvents(out, c.batch), c.read);
         EXPECT_EQ(out[0].kind, MouseEvent::Button1);
         EXPECT_EQ(out[0].data, 0x80);
-        if (c.read >= 2) EXPECT_EQ(out[1].data, 2 * c.motions);
-        if (c.read >= 3) EXPECT_EQ(out[2].data, -c.motions);
+        if (c.read >= 2) {
+            EXPECT_EQ(out[1].data, 2 * c.motions);
+        }
+        if (c.read >= 3) {
+            EXPECT_EQ(out[2].data, -c.motions);
+        }
         EXPECT_EQ(input.QueuedMouseEvents(), c.motionLeft);
     }
     CInput huge;  // sums beyond an int stay at its end
