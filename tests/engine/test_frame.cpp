@@ -82,7 +82,9 @@ TEST(HeadlessFrame, ClearColorFollowsTheArrowKeys) {
     // The frames went through the OpenGL device: it built the shader its draws needed (any
     // other device reports no statistics).
     EXPECT_GE(GetGlDeviceStats(d).shaders, 1);
-    EXPECT_EQ(app.currentIndex, ModeMenu) << "the splash mode handed over to the menu";
+    // Without the archive the logos cannot be loaded: the splash keeps their time but shows
+    // nothing over the cleared screen.
+    EXPECT_EQ(app.currentIndex, ModeSplash) << "the splash mode shows its logos' time";
     EXPECT_GT(app.frameInput.frameCount, 0);
 }
 
