@@ -268,7 +268,9 @@ bool ReadArchiveFile(const char* name, std::vector<unsigned char>& bytes) {
     bytes.clear();
     CCompoundStream stream;
     if (!OpenArchiveStream(name, &stream, &GetArchiveRoot(), 1)) return false;
-    if (const auto* data = stream.Bytes()) bytes = *data;
+    const auto* data = stream.Bytes();
+    if (!data) return false;  // damaged: reads as missing
+    bytes = *data;
     stream.Release();
     return true;
 }

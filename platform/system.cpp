@@ -66,17 +66,6 @@ bool MakeFolders(const std::string& path, mode_t mode) {
     return true;
 }
 
-// A folder only this user may use: exists (made 0700 when missing), is a real folder (no
-// symbolic link) and belongs to us.
-bool PrivateFolder(const std::string& path) {
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0) {
-        if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
-        if (lstat(path.c_str(), &st) != 0) return false;
-    }
-    return S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 0077) == 0;
-}
-
 }  // namespace
 
 std::string GetUserDataFolder(bool create) {
@@ -207,14 +196,9 @@ bool OpenUrl(const std::string& url) {
 // ---------------------------------------------------------------------------------------------
 
 std::string CSingleInstance::LockFolder() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/') {
-        struct stat st {};
-        if (stat(runtime, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid()) return runtime;
-    }
-    const char* tmp = std::getenv("TMPDIR");
-    std::string base = (tmp && tmp[0] == '/') ? tmp : "/tmp";
-    return base + "/vorlendaria-" + std::to_string(static_cast<unsigned long>(getuid()));
+    // Where the saves live: two copies that could write the same files always meet here,
+    // whatever the runtime and temporary folders are.
+    return GetUserDataFolder(true);
 }
 
 CSingleInstance::~CSingleInstance() {
@@ -227,9 +211,9 @@ CSingleInstance::~CSingleInstance() {
 
 bool CSingleInstance::Acquire(const std::string& name) {
     const std::string folder = LockFolder();
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    const bool isRuntime = runtime && folder == runtime;
-    if (!isRuntime && !PrivateFolder(folder)) return true;  // no lock possible: start anyway
+    struct stat st {};
+    if (folder.empty() || stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return true;  // no folder for saves either: nothing two copies could overwrite
     lockPath_ = folder + "/" + name + ".lock";
     socketPath_ = folder + "/" + name + ".sock";
     lockFd_ = open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);

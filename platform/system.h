@@ -43,9 +43,9 @@ bool ShellOpen(const std::string& path);
 /// Any other address is refused (false).
 bool OpenUrl(const std::string& url);
 
-/// The guard against a second copy: a lock file in $XDG_RUNTIME_DIR (else the temporary
-/// folder) plus a small socket beside it through which a second copy asks the first to raise
-/// its window.
+/// The guard against a second copy: a lock file in the per-user folder where the saves live
+/// (GetUserDataFolder), plus a small socket beside it through which a second copy asks the
+/// first to raise its window (left out when the folder's path is too long for a socket).
 class CSingleInstance {
 public:
     CSingleInstance() = default;
@@ -61,7 +61,7 @@ public:
     bool AskFirstToRaise();
     /// First copy: true once for each raise request that arrived since the last call.
     bool TakeRaiseRequest();
-    /// The folder in which the lock is made: $XDG_RUNTIME_DIR, else the temporary folder.
+    /// The folder in which the lock is made: the per-user folder of the saves.
     static std::string LockFolder();
 
 private:
