@@ -29,9 +29,14 @@ std::string UpperName(const std::u16string& name) {
     std::string narrow;
     const std::size_t n = std::min<std::size_t>(name.size(), 99);
     narrow.reserve(n);
-    for (std::size_t i = 0; i < n && name[i] != u'\0'; ++i)
-        narrow.push_back(static_cast<char>(ToUpperAscii(
-            static_cast<unsigned char>(WideCharToCp1252(static_cast<wchar_t>(name[i]), '?')))));
+    for (std::size_t i = 0; i < n && name[i] != u'\0'; ++i) {
+        const char16_t unit = name[i];
+        const int byte =
+            unit < 0x80
+                ? unit
+                : static_cast<unsigned char>(WideCharToCp1252(static_cast<wchar_t>(unit), '?'));
+        narrow.push_back(static_cast<char>(ToUpperAscii(byte)));
+    }
     return narrow;
 }
 
@@ -41,23 +46,27 @@ bool BuildArchiveTree(const CCompoundStorage& storage, CArchiveNode* node) {
     if (!node || !storage.IsOpen()) return false;
     // Built aside and moved in at the end.
     std::map<std::string, std::unique_ptr<CArchiveNode>> children;
-    for (const CompoundElement& element : storage.Enumerate(kMaxListedElements)) {
-        auto child = std::make_unique<CArchiveNode>();
-        child->storage = storage;
-        child->name = UpperName(element.name);
-        child->type = static_cast<int>(element.type);
-        child->index = element.index;
-        if (element.type == CompoundElementType::Storage) {
-            CCompoundStorage sub;
-            // A storage that cannot be opened is missing; the rest stays readable.
-            if (storage.OpenStorageAt(element.index, CompoundMode::Read, sub) != S_OK ||
-                !BuildArchiveTree(sub, child.get()))
-                continue;
-        }
-        // A later element of the same upper-cased name replaces the earlier one.
-        auto& slot = children[child->name];
-        slot = std::move(child);
-    }
+    std::size_t listed = 0;
+    storage.ForEachElement(
+        [&](const std::u16string& name, CompoundElementType type, std::size_t index) {
+            if (listed >= kMaxListedElements) return;
+            ++listed;
+            auto child = std::make_unique<CArchiveNode>();
+            child->storage = storage;
+            child->name = UpperName(name);
+            child->type = static_cast<int>(type);
+            child->index = index;
+            if (type == CompoundElementType::Storage) {
+                CCompoundStorage sub;
+                // A storage that cannot be opened is missing; the rest stays readable.
+                if (storage.OpenStorageAt(index, CompoundMode::Read, sub) != S_OK ||
+                    !BuildArchiveTree(sub, child.get()))
+                    return;
+            }
+            // A later element of the same upper-cased name replaces the earlier one.
+            auto& slot = children[child->name];
+            slot = std::move(child);
+        });
     if (node->children.empty()) {
         node->children.swap(children);
     } else {

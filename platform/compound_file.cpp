@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 
 #include <fcntl.h>
@@ -153,21 +154,30 @@ void MapGsfChildren(Node& storage) {
     if (storage.gsfMapped || !storage.infile) return;
     storage.gsfMapped = true;
     const int count = gsf_infile_num_children(storage.infile);
-    std::unordered_map<std::string, std::vector<int>> byName;
+    std::vector<const char*> names(count > 0 ? std::size_t(count) : 0);
+    std::unordered_map<std::string_view, int> byName;
+    byName.reserve(names.size());
     for (int i = 0; i < count; ++i) {
         const char* name = gsf_infile_name_by_index(storage.infile, i);
-        byName[name ? name : ""].push_back(i);
+        names[std::size_t(i)] = name ? name : "";
+        byName.emplace(names[std::size_t(i)], i);  // the first of equal names
     }
-    std::vector<bool> used(count > 0 ? std::size_t(count) : 0, false);
+    std::vector<bool> used(names.size(), false);
     std::vector<Node*> unmatched;
+    std::string utf8;
     for (const auto& child : storage.children) {
-        auto it = child->keepsStoredName ? byName.end() : byName.find(Utf16ToUtf8(child->name));
         int found = -1;
-        if (it != byName.end()) {
-            for (int index : it->second) {
-                if (!used[std::size_t(index)]) {
-                    found = index;
-                    break;
+        if (!child->keepsStoredName) {
+            utf8 = Utf16ToUtf8(child->name);
+            auto it = byName.find(utf8);
+            if (it != byName.end()) {
+                found = it->second;
+                // Equal names (a damaged file): the next one libgsf has not given out yet.
+                while (found >= 0 && used[std::size_t(found)]) {
+                    int next = -1;
+                    for (int i = found + 1; i < count && next < 0; ++i)
+                        if (utf8 == names[std::size_t(i)]) next = i;
+                    found = next;
                 }
             }
         }
@@ -245,18 +255,18 @@ std::shared_ptr<std::vector<unsigned char>> LoadData(Node& node) {
 
 // Builds our tree from the directory as stored. With `writable` every stream is read at once
 // and libgsf let go (a commit replaces the file); otherwise nothing is opened yet.
-HRESULT BuildTree(const CompoundDirectory& directory, GsfInfile* infile, bool writable,
+HRESULT BuildTree(CompoundDirectory& directory, GsfInfile* infile, bool writable,
                   std::shared_ptr<Node>& root, std::string* why) {
     std::vector<std::shared_ptr<Node>> nodes(directory.entries.size());
     std::vector<int> depth(directory.entries.size(), 0);
     for (std::size_t i = 0; i < directory.entries.size(); ++i) {
-        const CompoundDirectoryEntry& entry = directory.entries[i];
+        CompoundDirectoryEntry& entry = directory.entries[i];
         auto node = std::make_shared<Node>();
-        node->name = entry.name;
+        node->name = std::move(entry.name);
         node->type = entry.type == 2 ? CompoundElementType::Stream : CompoundElementType::Storage;
         node->size = entry.size;
         node->fromFile = true;
-        if (i > 0 && !GsfWritesName(entry.name)) {
+        if (i > 0 && !GsfWritesName(node->name)) {
             node->keepsStoredName = true;
             node->storedName = entry.rawName;
         }
@@ -610,6 +620,16 @@ std::vector<CompoundElement> CCompoundStorage::Enumerate(std::size_t maxCount) c
         out.push_back(std::move(element));
     }
     return out;
+}
+
+void CCompoundStorage::ForEachElement(
+    const std::function<void(const std::u16string& name, CompoundElementType type,
+                             std::size_t index)>& fn) const {
+    if (!node_) return;
+    for (std::size_t index = 0; index < node_->children.size(); ++index) {
+        const Node& child = *node_->children[index];
+        if (IsValidCompoundName(child.name)) fn(child.name, child.type, index);
+    }
 }
 
 HRESULT CCompoundStorage::FindForOpen(const std::u16string& name, CompoundMode mode,

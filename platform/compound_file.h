@@ -161,6 +161,11 @@ public:
     /// whose stored names break the name rules (written by another program) are not listed;
     /// they stay in the file and a commit writes them back byte for byte under their names.
     std::vector<CompoundElement> Enumerate(std::size_t maxCount = SIZE_MAX) const;
+    /// The elements Enumerate lists, in its order, without copying them: `fn` gets each one's
+    /// name, type and CompoundElement::index.
+    void ForEachElement(
+        const std::function<void(const std::u16string& name, CompoundElementType type,
+                                 std::size_t index)>& fn) const;
 
     /// Opens the named stream. Fails with STG_E_INVALIDNAME for a refused name,
     /// STG_E_FILENOTFOUND when there is no stream of that name, STG_E_ACCESSDENIED for
