@@ -156,19 +156,27 @@ void MapGsfChildren(Node& storage) {
     const int count = gsf_infile_num_children(storage.infile);
     std::vector<const char*> names(count > 0 ? std::size_t(count) : 0);
     std::unordered_map<std::string_view, int> byName;
-    byName.reserve(names.size());
     for (int i = 0; i < count; ++i) {
         const char* name = gsf_infile_name_by_index(storage.infile, i);
         names[std::size_t(i)] = name ? name : "";
-        byName.emplace(names[std::size_t(i)], i);  // the first of equal names
     }
+    // Built when a name is not at its position: the first of equal names.
     std::vector<bool> used(names.size(), false);
     std::vector<Node*> unmatched;
     std::string utf8;
-    for (const auto& child : storage.children) {
+    for (std::size_t position = 0; position < storage.children.size(); ++position) {
+        const auto& child = storage.children[position];
         int found = -1;
         if (!child->keepsStoredName) {
             utf8 = Utf16ToUtf8(child->name);
+            // libgsf keeps the format's order too, so the same position is tried first.
+            if (position < names.size() && !used[position] && utf8 == names[position]) {
+                used[position] = true;
+                child->gsfIndex = static_cast<int>(position);
+                continue;
+            }
+            if (byName.empty())
+                for (std::size_t i = 0; i < names.size(); ++i) byName.emplace(names[i], int(i));
             auto it = byName.find(utf8);
             if (it != byName.end()) {
                 found = it->second;
@@ -274,6 +282,7 @@ HRESULT BuildTree(CompoundDirectory& directory, GsfInfile* infile, bool writable
     }
     for (std::size_t i = 0; i < directory.entries.size(); ++i) {
         Node& node = *nodes[i];
+        node.children.reserve(directory.entries[i].children.size());
         for (std::uint32_t c : directory.entries[i].children) {
             depth[c] = depth[i] + 1;
             if (depth[c] > kMaxDepth) {
@@ -689,9 +698,10 @@ HRESULT CCompoundStorage::OpenChildStream(const std::shared_ptr<Node>& child, Co
         // keeps no libgsf object for each stream once read.
         GsfInput* input = NewGsfStream(*child);
         if (!input) return STG_E_READFAULT;
-        // A sector chain shorter than the stream shows at its last byte.
+        // A sector chain shorter than the stream shows at its last byte (libgsf reads streams
+        // below the mini-stream cutoff whole when it opens them).
         guint8 last = 0;
-        if (child->size > 0 &&
+        if (child->size >= 4096 &&
             (gsf_input_seek(input, static_cast<gsf_off_t>(child->size - 1), G_SEEK_SET) ||
              !gsf_input_read(input, 1, &last))) {
             g_object_unref(input);

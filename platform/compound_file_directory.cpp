@@ -151,6 +151,8 @@ bool ReadCompoundDirectory(const CompoundByteReader& read, std::uint64_t fileSiz
     // The same walk as libgsf's (the entry, then its smaller siblings, its larger siblings,
     // then its children), without recursion, and with the depth libgsf's would reach.
     std::vector<bool> seen(static_cast<std::size_t>(slots), false);
+    out.entries.reserve(
+        static_cast<std::size_t>(std::min<std::uint64_t>(slots, kMaxCompoundElements)));
     std::vector<PendingVisit> pending{{0, -1, 1}};
     // The directory sector read last: neighbouring entries usually follow each other.
     std::vector<unsigned char> sectorBytes(file.SectorSize());

@@ -137,7 +137,7 @@ CProfileManager::CProfileManager() {
     if (!Succeeded(hr)) {
         // Something is there that cannot be read: kept under a new name, never deleted, and
         // the game starts with a new storage.
-        if (hr != STG_E_FILENOTFOUND && hr != STG_E_PATHNOTFOUND) {
+        if (hr == STG_E_INVALIDHEADER || hr == STG_E_READFAULT || hr == STG_E_ACCESSDENIED) {
             const std::string kept = KeepDamagedFile(path);
             const std::string why =
                 file.OpenFailure().empty() ? "it cannot be read" : file.OpenFailure();
