@@ -180,8 +180,7 @@ int RunGame(const ModeFactory& createModes, const ApplicationSetup& setup) {
     // open a black window.
     const std::string problem = ArchiveProblem();
     if (!problem.empty()) {
-        std::fprintf(stderr, "%s\n", problem.c_str());
-        ShowMessageBox(problem, "Vorlendaria");
+        ShowMessageBoxAndLog(problem, "Vorlendaria");
         return 1;
     }
     static CWindow window;

@@ -84,18 +84,28 @@ std::string GetUserDataFolder(bool create) {
     return folder;
 }
 
-void ShowMessageBox(const std::string& text, const std::string& caption) {
-    // A process that asked for a headless video driver (the tests, the fuzz targets) never
-    // opens a dialog, even before its video has started.
+namespace {
+
+// True when a box was shown. A process that asked for a headless video driver (the tests, the
+// fuzz targets) never opens a dialog, even before its video has started.
+bool ShowBox(const std::string& text, const std::string& caption) {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     const bool headlessAsked =
         driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy");
-    if (!IsHeadlessVideo() && !headlessAsked) {
-        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(),
-                                     nullptr) == 0)
-            return;
-    }
+    if (IsHeadlessVideo() || headlessAsked) return false;
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(),
+                                    nullptr) == 0;
+}
+
+}  // namespace
+
+void ShowMessageBox(const std::string& text, const std::string& caption) {
+    if (!ShowBox(text, caption)) std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+}
+
+void ShowMessageBoxAndLog(const std::string& text, const std::string& caption) {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    ShowBox(text, caption);
 }
 
 void EndProcess(int exitCode) {

@@ -22,6 +22,8 @@ std::string GetUserDataFolder(bool create = true);
 /// A modal message box with one OK button. Text and caption are UTF-8. Without a display the
 /// message goes to the standard error stream.
 void ShowMessageBox(const std::string& text, const std::string& caption);
+/// The same box, and the message on the standard error stream in every case (once).
+void ShowMessageBoxAndLog(const std::string& text, const std::string& caption);
 
 /// Ends the process at once with the exit code; nothing is saved, released or closed.
 [[noreturn]] void EndProcess(int exitCode);

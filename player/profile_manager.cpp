@@ -84,21 +84,23 @@ void FatalStorageError(const char* text, const std::string& detail) {
     const std::string message =
         detail.empty() ? std::string(text) : std::string(text) + "\n\n" + detail;
     // Standard error as well, where a launcher or a terminal keeps it.
-    std::fprintf(stderr, "Error: %s\n", message.c_str());
-    ShowMessageBox(message, "Error");
+    ShowMessageBoxAndLog(message, "Error");
     // The original ended with exit code 0; a failure code tells a launcher what happened.
     EndProcess(1);
 }
 
 void ReportSaveFailure(const std::string& what, const std::string& path, HRESULT hr) {
     static bool reported = false;
-    std::fprintf(stderr, "%s: %s: %s\n", what.c_str(), path.c_str(), WriteFailureText(hr).c_str());
-    if (reported) return;
+    if (reported) {
+        std::fprintf(stderr, "%s: %s: %s\n", what.c_str(), path.c_str(),
+                     WriteFailureText(hr).c_str());
+        return;
+    }
     reported = true;
-    ShowMessageBox(what + ".\n\n" + path + ": " + WriteFailureText(hr) +
-                       ".\n\nThe game tries again at the next save; what was saved before is "
-                       "kept.",
-                   "Error");
+    ShowMessageBoxAndLog(what + ".\n\n" + path + ": " + WriteFailureText(hr) +
+                             ".\n\nThe game tries again at the next save; what was saved "
+                             "before is kept.",
+                         "Error");
 }
 
 std::string PlayerDataFolder() {
@@ -145,8 +147,7 @@ CProfileManager::CProfileManager() {
                 const std::string text = "Your player file " + path + " could not be read (" + why +
                                          "). It was kept as " + kept +
                                          ", and the game starts with no players.";
-                std::fprintf(stderr, "%s\n", text.c_str());
-                ShowMessageBox(text, "Players");
+                ShowMessageBoxAndLog(text, "Players");
             } else {
                 std::fprintf(stderr, "%s: %s, and it could not be moved aside\n", path.c_str(),
                              why.c_str());

@@ -72,5 +72,6 @@ int ReadLastPlayerFullScreen();
 [[noreturn]] void FatalStorageError(const char* text, const std::string& detail = std::string());
 
 /// A save that failed: `what` happened to the file at `path` for the reason `hr` stands for.
-/// Written to standard error every time and shown to the player once a run.
+/// Shown to the player (and written to standard error) the first time in a run, written to
+/// standard error only after that.
 void ReportSaveFailure(const std::string& what, const std::string& path, std::int32_t hr);
