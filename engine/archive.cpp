@@ -45,7 +45,8 @@ std::string UpperName(const std::u16string& name) {
 bool BuildArchiveTree(const CCompoundStorage& storage, CArchiveNode* node) {
     if (!node || !storage.IsOpen()) return false;
     // Built aside and moved in at the end.
-    std::map<std::string, std::unique_ptr<CArchiveNode>> children;
+    std::unordered_map<std::string, std::unique_ptr<CArchiveNode>> children;
+    children.reserve(std::min(storage.ElementCount(), kMaxListedElements));
     std::size_t listed = 0;
     storage.ForEachElement(
         [&](const std::u16string& name, CompoundElementType type, std::size_t index) {

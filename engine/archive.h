@@ -4,9 +4,9 @@
 #pragma once
 
 #include <cstddef>
-#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "platform/compound_file.h"
 
@@ -16,7 +16,8 @@ struct CArchiveNode {
     std::string name;          ///< the element's name, ASCII letters upper-cased, <= 99 bytes
     int type = 0;              ///< 1 storage, 2 stream (0 for the root)
     std::size_t index = 0;     ///< the element's position in `storage` (opened without a lookup)
-    std::map<std::string, std::unique_ptr<CArchiveNode>> children;  ///< empty for streams
+    /// The one name index: upper-cased name to node (empty for streams).
+    std::unordered_map<std::string, std::unique_ptr<CArchiveNode>> children;
 };
 
 /// Name of the archive file, looked up in the current directory.

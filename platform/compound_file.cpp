@@ -631,6 +631,10 @@ std::vector<CompoundElement> CCompoundStorage::Enumerate(std::size_t maxCount) c
     return out;
 }
 
+std::size_t CCompoundStorage::ElementCount() const {
+    return node_ ? node_->children.size() : 0;
+}
+
 void CCompoundStorage::ForEachElement(
     const std::function<void(const std::u16string& name, CompoundElementType type,
                              std::size_t index)>& fn) const {

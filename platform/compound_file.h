@@ -161,6 +161,8 @@ public:
     /// whose stored names break the name rules (written by another program) are not listed;
     /// they stay in the file and a commit writes them back byte for byte under their names.
     std::vector<CompoundElement> Enumerate(std::size_t maxCount = SIZE_MAX) const;
+    /// How many elements the storage holds (listed or not); 0 when closed.
+    std::size_t ElementCount() const;
     /// The elements Enumerate lists, in its order, without copying them: `fn` gets each one's
     /// name, type and CompoundElement::index.
     void ForEachElement(
