@@ -6,6 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
+#include "engine/archive.h"
 #include "engine/sound_manager.h"
 #include "engine/streams.h"
 #include "platform/input.h"
@@ -21,10 +24,16 @@ std::wstring CaptionFromText(const std::wstring& text) {
     std::wistringstream in(text);
     std::wstring line;
     bool any = false;
-    while (std::getline(in, line)) {
+    while (caption.size() < kMaxCaptionUnits && std::getline(in, line)) {
         caption += line;
         caption += L' ';
         any = true;
+    }
+    // A window title the window system takes: longer captions are cut, never half a pair.
+    if (caption.size() > kMaxCaptionUnits) {
+        std::size_t cut = kMaxCaptionUnits;
+        if (caption[cut - 1] >= 0xD800 && caption[cut - 1] <= 0xDBFF) --cut;
+        caption.resize(cut);
     }
     return any ? caption : std::wstring(L" ");
 }
@@ -154,14 +163,33 @@ void PostDestroyMessage() {
     if (g_mainWindow) g_mainWindow->PostMessage({WindowMessage::Destroy, 0, 0});
 }
 
+std::string ArchiveProblem() {
+    if (IsArchiveOpen()) return std::string();
+    std::string why = ArchiveOpenFailure();
+    if (why.empty()) why = "it cannot be read";
+    char folder[4096];
+    const std::string where = getcwd(folder, sizeof folder) ? std::string(folder) + "/" : "";
+    return "The game's data file " + where + kArchiveFileName + " cannot be used: " + why +
+           ".\n\nStart the game from the folder that holds data.dat (the build puts it beside "
+           "the game), or pack it again from the data folder.";
+}
+
 int RunGame(const ModeFactory& createModes, const ApplicationSetup& setup) {
-    // Reading the caption is the first use of the archive.
-    const std::wstring caption = ReadCaption();
-    // One copy only: a second one asks the first to come forward and ends.
+    // One copy only, before anything else is read: a second one asks the first to come
+    // forward and ends.
     static CSingleInstance instance;
     if (!instance.Acquire(kSingleInstanceName)) {
         instance.AskFirstToRaise();
         return 0;
+    }
+    // Reading the caption is the first use of the archive.
+    const std::wstring caption = ReadCaption();
+    // Without the archive there is nothing to show: say which file and why, rather than
+    // open a black window.
+    const std::string problem = ArchiveProblem();
+    if (!problem.empty()) {
+        ShowMessageBoxAndLog(problem, "Vorlendaria");
+        return 1;
     }
     static CWindow window;
     static CInput input;

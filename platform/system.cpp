@@ -69,17 +69,6 @@ bool MakeFolders(const std::string& path, mode_t mode) {
     return true;
 }
 
-// A folder only this user may use: exists (made 0700 when missing), is a real folder (no
-// symbolic link) and belongs to us.
-bool PrivateFolder(const std::string& path) {
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0) {
-        if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
-        if (lstat(path.c_str(), &st) != 0) return false;
-    }
-    return S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 0077) == 0;
-}
-
 }  // namespace
 
 std::string GetUserDataFolder(bool create) {
@@ -98,18 +87,28 @@ std::string GetUserDataFolder(bool create) {
     return folder;
 }
 
-void ShowMessageBox(const std::string& text, const std::string& caption) {
-    // A process that asked for a headless video driver (the tests, the fuzz targets) never
-    // opens a dialog, even before its video has started.
+namespace {
+
+// True when a box was shown. A process that asked for a headless video driver (the tests, the
+// fuzz targets) never opens a dialog, even before its video has started.
+bool ShowBox(const std::string& text, const std::string& caption) {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     const bool headlessAsked =
         driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy");
-    if (!IsHeadlessVideo() && !headlessAsked) {
-        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(),
-                                     nullptr) == 0)
-            return;
-    }
+    if (IsHeadlessVideo() || headlessAsked) return false;
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(),
+                                    nullptr) == 0;
+}
+
+}  // namespace
+
+void ShowMessageBox(const std::string& text, const std::string& caption) {
+    if (!ShowBox(text, caption)) std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+}
+
+void ShowMessageBoxAndLog(const std::string& text, const std::string& caption) {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    ShowBox(text, caption);
 }
 
 void EndProcess(int exitCode) {
@@ -256,14 +255,9 @@ bool OpenUrl(const std::string& url) {
 // ---------------------------------------------------------------------------------------------
 
 std::string CSingleInstance::LockFolder() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/') {
-        struct stat st {};
-        if (stat(runtime, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid()) return runtime;
-    }
-    const char* tmp = std::getenv("TMPDIR");
-    std::string base = (tmp && tmp[0] == '/') ? tmp : "/tmp";
-    return base + "/vorlendaria-" + std::to_string(static_cast<unsigned long>(getuid()));
+    // Where the saves live: two copies that could write the same files always meet here,
+    // whatever the runtime and temporary folders are.
+    return GetUserDataFolder(true);
 }
 
 CSingleInstance::~CSingleInstance() {
@@ -276,9 +270,9 @@ CSingleInstance::~CSingleInstance() {
 
 bool CSingleInstance::Acquire(const std::string& name) {
     const std::string folder = LockFolder();
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    const bool isRuntime = runtime && folder == runtime;
-    if (!isRuntime && !PrivateFolder(folder)) return true;  // no lock possible: start anyway
+    struct stat st {};
+    if (folder.empty() || stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return true;  // no folder for saves either: nothing two copies could overwrite
     lockPath_ = folder + "/" + name + ".lock";
     socketPath_ = folder + "/" + name + ".sock";
     lockFd_ = open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);

@@ -23,6 +23,8 @@ std::string GetUserDataFolder(bool create = true);
 /// A modal message box with one OK button. Text and caption are UTF-8. Without a display the
 /// message goes to the standard error stream.
 void ShowMessageBox(const std::string& text, const std::string& caption);
+/// The same box, and the message on the standard error stream in every case (once).
+void ShowMessageBoxAndLog(const std::string& text, const std::string& caption);
 
 /// Ends the process at once with the exit code; nothing is saved, released or closed.
 [[noreturn]] void EndProcess(int exitCode);
@@ -49,9 +51,9 @@ bool ShellOpen(const std::string& path);
 /// Any other address is refused (false).
 bool OpenUrl(const std::string& url);
 
-/// The guard against a second copy: a lock file in $XDG_RUNTIME_DIR (else the temporary
-/// folder) plus a small socket beside it through which a second copy asks the first to raise
-/// its window.
+/// The guard against a second copy: a lock file in the per-user folder where the saves live
+/// (GetUserDataFolder), plus a small socket beside it through which a second copy asks the
+/// first to raise its window (left out when the folder's path is too long for a socket).
 class CSingleInstance {
 public:
     CSingleInstance() = default;
@@ -76,7 +78,7 @@ public:
     static bool SendCopyData(const std::string& name, const std::string& text);
     /// The longest text SendCopyData hands over.
     static constexpr std::size_t kMaxCopyData = 1024;
-    /// The folder in which the lock is made: $XDG_RUNTIME_DIR, else the temporary folder.
+    /// The folder in which the lock is made: the per-user folder of the saves.
     static std::string LockFolder();
 
 private:
