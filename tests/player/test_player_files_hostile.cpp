@@ -197,7 +197,7 @@ TEST_F(PlayerFilesHostile, AStorageThatCannotBeReadIsKeptAsideAndTheGameStartsAf
         EXPECT_NE(said.find("kept as " + home_.File(names[0])), std::string::npos) << said;
         if (!c.folder) EXPECT_EQ(ReadFileFixture(home_.File(names[0])), c.bytes) << c.label;
         ASSERT_TRUE(manager.CreateProfileStorage(L"Ann")) << c.label;
-        EXPECT_EQ(CProfileManager{}.playerName, L"Ann") << c.label;
+        EXPECT_EQ(CProfileManager{}.PlayerName(), L"Ann") << c.label;
     }
 }
 
@@ -210,7 +210,7 @@ TEST_F(PlayerFilesHostile, UnfinishedFilesOfCutOffSavesAreRemovedAtTheNextStart)
     for (const char* name : leftovers) ASSERT_TRUE(WriteFileFixture(home_.File(name), "cut"));
     ASSERT_TRUE(WriteFileFixture(home_.File("notes.new-abcdef"), "mine"));
     CProfileManager next;
-    EXPECT_EQ(next.playerName, L"Ann");
+    EXPECT_EQ(next.PlayerName(), L"Ann");
     EXPECT_EQ(FolderNames(home_.GameFolder()),
               (std::vector<std::string>{"data.usr", "notes.new-abcdef"}));
 }
