@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/frame_pacer.h"
 #include "engine/sound_manager.h"
 #include "engine/streams.h"
 #include "platform/input.h"
@@ -147,6 +148,7 @@ void PostDestroyMessage() {
 }
 
 int RunGame(const ModeFactory& createModes, const ApplicationSetup& setup) {
+    SetAllocatorThresholds();
     // Reading the caption is the first use of the archive.
     const std::wstring caption = ReadCaption();
     // One copy only: a second one asks the first to come forward and ends.
@@ -168,5 +170,9 @@ int RunGame(const ModeFactory& createModes, const ApplicationSetup& setup) {
     // The process ends in ShutdownGame.
     CMainLoop loop(app, &window, &input);
     loop.raiseRequested = [] { return instance.TakeRaiseRequest(); };
-    for (;;) loop.RunPass();
+    CFramePacer pacer;
+    for (;;) {
+        loop.RunPass();
+        pacer.Wait();
+    }
 }

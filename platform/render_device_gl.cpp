@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/system.h"
 #include "platform/window.h"
 
 namespace {
@@ -844,6 +845,8 @@ DisplayResult CGlDevice::SetDisplayMode(bool fullScreen) {
 
 std::unique_ptr<CGraphicsDevice> CreateGlDevice(CWindow* window, bool fullScreen) {
     if (!window || !window->Handle()) return nullptr;
+    // The driver frees and takes back much memory every frame; keep it with the process.
+    SetAllocatorThresholds();
     SDL_GLContext context = SDL_GL_CreateContext(static_cast<SDL_Window*>(window->Handle()));
     if (!context && window->RecreateOnFallbackDriver())
         context = SDL_GL_CreateContext(static_cast<SDL_Window*>(window->Handle()));
