@@ -81,6 +81,7 @@ void BM_DeviceQuads(benchmark::State& state) {
         glFinish();
     }
     state.counters["drawCalls"] = GetGlDeviceStats(d).drawCalls;
+    state.counters["persistent"] = GetGlDeviceStats(d).persistentStream;
     state.SetItemsProcessed(state.iterations() * kQuads);
 }
 BENCHMARK(BM_DeviceQuads)->Unit(benchmark::kMillisecond);
