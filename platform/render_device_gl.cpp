@@ -235,11 +235,12 @@ std::string CompareText(uint32_t func) {
 std::string FragmentSource(const ShaderKey& k) {
     std::string s =
         "#version 330 core\n"
-        "in vec4 vColor;\nin vec2 vUv0;\nin vec2 vUv1;\n"
+        "in vec4 vColor;\nin vec2 vUv0;\n"
         "uniform sampler2D uTex0;\nuniform sampler2D uTex1;\nuniform float uAlphaRef;\n"
         "out vec4 fragColor;\n"
         "void main() {\n"
         "  vec4 diffuse = vColor;\n  vec4 current = diffuse;\n  vec4 tex;\n";
+    if (k.ops[1][0] != OpDisable) s.insert(s.find("out vec4"), "in vec2 vUv1;\n");
     for (int st = 0; st < 2; ++st) {
         const uint32_t* o = k.ops[st];
         if (o[0] == OpDisable) break;
@@ -281,6 +282,15 @@ const char* kVertexSource =
     "layout(location = 3) in vec2 aUv1;\n"
     "out vec4 vColor;\nout vec2 vUv0;\nout vec2 vUv1;\n"
     "void main() { gl_Position = aPos; vColor = aColor; vUv0 = aUv0; vUv1 = aUv1; }\n";
+
+// While the second stage is off its coordinates are not passed on at all.
+const char* kOneStageVertexSource =
+    "#version 330 core\n"
+    "layout(location = 0) in vec4 aPos;\n"
+    "layout(location = 1) in vec4 aColor;\n"
+    "layout(location = 2) in vec2 aUv0;\n"
+    "out vec4 vColor;\nout vec2 vUv0;\n"
+    "void main() { gl_Position = aPos; vColor = aColor; vUv0 = aUv0; }\n";
 
 const char* kBlitVertexSource =
     "#version 330 core\n"
@@ -863,7 +873,8 @@ Program* CGlDevice::ProgramFor(const BatchKey& key) {
     auto it = programs_.find(sk);
     if (it != programs_.end()) return it->second.id ? &it->second : nullptr;
     Program p;
-    p.id = LinkProgram(kVertexSource, FragmentSource(sk));
+    p.id = LinkProgram(sk.ops[1][0] == OpDisable ? kOneStageVertexSource : kVertexSource,
+                       FragmentSource(sk));
     if (p.id) {
         glUseProgram(p.id);
         glUniform1i(glGetUniformLocation(p.id, "uTex0"), 0);
