@@ -113,10 +113,26 @@ public:
     Vec2 origin;
 
 private:
-    void WriteQuad(VertexColorTex* v, const Particle& p) const;
-    CGraphicsDevice* bufferDevice_ = nullptr;  // the device that made the buffers
+    /// The picture cell's texture coordinates of the last quad written, kept for the next.
+    struct QuadCoords {
+        float imageWidth = 0.0f;  // the picture's size in pixels (0 without a picture)
+        float imageHeight = 0.0f;
+        bool valid = false;
+        int texOffset = 0;
+        float width = 0.0f, height = 0.0f, phase = 0.0f;
+        float uLeft = 0.0f, uRight = 0.0f, vBottom = 0.0f, vTop = 0.0f;
+    };
+    void WriteQuad(VertexColorTex* v, const Particle& p, QuadCoords* coords) const;
+    /// One affector's turn over the slots (those marked in skip, when given, passed by).
+    void ApplyAffector(const CBaseAffector* affector, float dt, const uint8_t* skip);
+    CGraphicsDevice* bufferDevice_ = nullptr;        // the device that made the buffers
+    std::array<uint8_t, kMaxParticles> passedBy_{};  // 1: the first affector passes the slot by
 };
 
 /// The vertex colour of a particle colour: 255 at 1 or more, 0 at 0 or less, else the integer
 /// part of 255 c + 0.5; packed A, R, G, B.
-uint32_t ParticleColorWord(const ColorRGBA& c);
+inline uint32_t ParticleColorWord(const ColorRGBA& c) {
+    // 1 or more gives 255.5 and 0 or less 0.5, so one rounding covers every case.
+    auto channel = [](float v) { return static_cast<uint32_t>(255.0f * ClampChannel(v) + 0.5f); };
+    return (channel(c.a) << 24) | (channel(c.r) << 16) | (channel(c.g) << 8) | channel(c.b);
+}
