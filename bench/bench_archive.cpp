@@ -1,10 +1,13 @@
-// Loading from the archive: a 60 MB archive of 3,000 files of mixed sizes, opened, listed and
-// read whole file by file through CStorageStream, against reading the same streams with
-// libgsf directly.
+// Loading from the archive: an archive of 3,000 files of mixed sizes (about 88 MB; the exact
+// size goes out as the "MB" counter), opened, listed and read whole file by file through
+// CStorageStream, against reading the same streams with libgsf directly.
+// BM_ArchiveOverLibgsf runs both in turn in one process and prints the medians and their ratio.
 #include <benchmark/benchmark.h>
 
 #include <gsf/gsf.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,7 +30,8 @@ struct BenchArchive {
     std::size_t totalBytes = 0;
 };
 
-// 30 folders of 100 files: half small (mini streams), 40 % medium, 10 % large; 60 MB in all.
+// 30 folders of 100 files: half small (mini streams, 2.1 KB on average), 40 % medium (30 KB),
+// 10 % large (156 KB): about 88 MB in all.
 const BenchArchive& Archive() {
     static BenchArchive* archive = [] {
         auto* a = new BenchArchive;
@@ -79,27 +83,35 @@ const BenchArchive& Archive() {
     return *archive;
 }
 
+// One round through the game's archive: open and list it, read every file whole.
+std::size_t ReadAllThroughArchive(const BenchArchive& archive, std::vector<unsigned char>& buffer) {
+    ResetArchive();
+    std::size_t total = 0;
+    for (const auto& name : archive.names) {
+        CStorageStream stream(name.c_str());
+        buffer.resize(static_cast<std::size_t>(stream.FileSize()));
+        total += static_cast<std::size_t>(stream.read(buffer.data(), stream.FileSize()));
+    }
+    return total;
+}
+
 void BM_ArchiveThroughStorageStream(benchmark::State& state) {
     const BenchArchive& archive = Archive();
     const fs::path previous = fs::current_path();
     fs::current_path(archive.folder);
     std::vector<unsigned char> buffer;
     for (auto _ : state) {
-        ResetArchive();  // open and list the archive in every round
-        std::size_t total = 0;
-        for (const auto& name : archive.names) {
-            CStorageStream stream(name.c_str());
-            buffer.resize(static_cast<std::size_t>(stream.FileSize()));
-            total += static_cast<std::size_t>(stream.read(buffer.data(), stream.FileSize()));
-        }
+        // Open and list the archive in every round.
+        const std::size_t total = ReadAllThroughArchive(archive, buffer);
         if (total != archive.totalBytes) state.SkipWithError("short read");
         benchmark::DoNotOptimize(buffer.data());
     }
     ResetArchive();
     fs::current_path(previous);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * archive.totalBytes));
+    state.counters["MB"] = static_cast<double>(archive.totalBytes) / 1e6;
 }
-BENCHMARK(BM_ArchiveThroughStorageStream)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveThroughStorageStream)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Opening and listing alone (the first lookup), to show where the time of the whole goes.
 void BM_ArchiveOpenAndList(benchmark::State& state) {
@@ -114,7 +126,7 @@ void BM_ArchiveOpenAndList(benchmark::State& state) {
     ResetArchive();
     fs::current_path(previous);
 }
-BENCHMARK(BM_ArchiveOpenAndList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveOpenAndList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 std::size_t ReadAllWithGsf(GsfInfile* infile, std::vector<unsigned char>& buffer) {
     std::size_t total = 0;
@@ -133,21 +145,72 @@ std::size_t ReadAllWithGsf(GsfInfile* infile, std::vector<unsigned char>& buffer
     return total;
 }
 
+// One round with libgsf alone: open the file, read every stream whole.
+std::size_t ReadAllWithGsf(const std::string& path, std::vector<unsigned char>& buffer) {
+    GsfInput* input = gsf_input_mmap_new(path.c_str(), nullptr);
+    if (!input) return 0;
+    GsfInfile* infile = gsf_infile_msole_new(input, nullptr);
+    const std::size_t total = infile ? ReadAllWithGsf(infile, buffer) : 0;
+    if (infile) g_object_unref(infile);
+    g_object_unref(input);
+    return total;
+}
+
 void BM_ArchiveWithLibgsfDirectly(benchmark::State& state) {
     const BenchArchive& archive = Archive();
     const std::string path = archive.folder + "/data.dat";
     std::vector<unsigned char> buffer;
     for (auto _ : state) {
-        GsfInput* input = gsf_input_mmap_new(path.c_str(), nullptr);
-        GsfInfile* infile = gsf_infile_msole_new(input, nullptr);
-        const std::size_t total = ReadAllWithGsf(infile, buffer);
-        g_object_unref(infile);
-        g_object_unref(input);
+        const std::size_t total = ReadAllWithGsf(path, buffer);
         if (total != archive.totalBytes) state.SkipWithError("short read");
         benchmark::DoNotOptimize(buffer.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * archive.totalBytes));
+    state.counters["MB"] = static_cast<double>(archive.totalBytes) / 1e6;
 }
-BENCHMARK(BM_ArchiveWithLibgsfDirectly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveWithLibgsfDirectly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+double WallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+// Both rounds in turn (the order alternating), timed one by one; the medians and the
+// archive's ratio to libgsf alone.
+void BM_ArchiveOverLibgsf(benchmark::State& state) {
+    const BenchArchive& archive = Archive();
+    const fs::path previous = fs::current_path();
+    fs::current_path(archive.folder);
+    const std::string path = archive.folder + "/data.dat";
+    std::vector<unsigned char> buffer;
+    std::vector<double> ours, gsf;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        for (int k = 0; k < 2; ++k) {
+            const bool runOurs = (k == 0) == oursFirst;
+            const double t0 = WallSeconds();
+            const std::size_t total =
+                runOurs ? ReadAllThroughArchive(archive, buffer) : ReadAllWithGsf(path, buffer);
+            (runOurs ? ours : gsf).push_back(WallSeconds() - t0);
+            if (total != archive.totalBytes) state.SkipWithError("short read");
+        }
+        oursFirst = !oursFirst;
+    }
+    ResetArchive();
+    fs::current_path(previous);
+    const double o = Median(ours), g = Median(gsf);
+    state.counters["MB"] = static_cast<double>(archive.totalBytes) / 1e6;
+    state.counters["archive_ms"] = o * 1e3;
+    state.counters["libgsf_ms"] = g * 1e3;
+    state.counters["ratio"] = g > 0 ? o / g : 0.0;
+}
+BENCHMARK(BM_ArchiveOverLibgsf)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 }  // namespace
