@@ -1069,8 +1069,11 @@ void CGlDevice::Present() {
     glViewport(0, 0, w, h);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // The bars around the letterbox are black; a picture that fills the window needs none.
+    if (r.x != 0 || r.y != 0 || r.w != w || r.h != h) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     // The picture scaled into the letterbox (y counts up from the bottom in OpenGL).
     glViewport(r.x, h - r.y - r.h, r.w, r.h);
     glUseProgram(blitProgram_);
