@@ -29,12 +29,3 @@ Matrix4 MatrixRotationYawPitchRoll(float yaw, float pitch, float roll) {
     ry.m[2][2] = cy;
     return MatrixMultiply(MatrixMultiply(rz, rx), ry);
 }
-
-Matrix4 MatrixOrthoRH(float w, float h, float zNear, float zFar) {
-    Matrix4 r = MatrixIdentity();
-    r.m[0][0] = 2.0f / w;
-    r.m[1][1] = 2.0f / h;
-    r.m[2][2] = 1.0f / (zNear - zFar);
-    r.m[3][2] = zNear / (zNear - zFar);
-    return r;
-}

@@ -51,7 +51,14 @@ Matrix4 MatrixRotationZ(float angle);
 Matrix4 MatrixRotationYawPitchRoll(float yaw, float pitch, float roll);
 /// Right-handed orthographic projection of a w x h view volume centred on the axis, depth
 /// mapped to 0 at zNear and 1 at zFar.
-Matrix4 MatrixOrthoRH(float w, float h, float zNear, float zFar);
+inline Matrix4 MatrixOrthoRH(float w, float h, float zNear, float zFar) {
+    Matrix4 r = MatrixIdentity();
+    r.m[0][0] = 2.0f / w;
+    r.m[1][1] = 2.0f / h;
+    r.m[2][2] = 1.0f / (zNear - zFar);
+    r.m[3][2] = zNear / (zNear - zFar);
+    return r;
+}
 
 /// The row vector (x, y, z, w) times m.
 inline std::array<float, 4> MatrixTransform(const Matrix4& m, float x, float y, float z, float w) {

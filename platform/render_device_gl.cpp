@@ -59,18 +59,18 @@ struct Flat2D {
     float c00, c01, c10, c11, c22, c30, c31, c32;
 };
 
-bool AllFinite(const Matrix4& m) {
-    bool ok = true;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) ok &= std::isfinite(m.m[i][j]);
-    return ok;
+/// True when every one of the values is a number and not infinite (x - x is 0 only then).
+template <class... Floats>
+bool AllFinite(Floats... v) {
+    return ((v - v) + ...) == 0.0f;
 }
 
 /// Turns, scales and moves in the x-y plane only (moving in z allowed).
 bool IsPlanar(const Matrix4& m) {
     return m.m[0][2] == 0.0f && m.m[0][3] == 0.0f && m.m[1][2] == 0.0f && m.m[1][3] == 0.0f &&
            m.m[2][0] == 0.0f && m.m[2][1] == 0.0f && m.m[2][2] == 1.0f && m.m[2][3] == 0.0f &&
-           m.m[3][3] == 1.0f && AllFinite(m);
+           m.m[3][3] == 1.0f &&
+           AllFinite(m.m[0][0], m.m[0][1], m.m[1][0], m.m[1][1], m.m[3][0], m.m[3][1], m.m[3][2]);
 }
 
 /// Only moves.
@@ -84,7 +84,17 @@ bool IsOrtho(const Matrix4& m) {
     return m.m[0][1] == 0.0f && m.m[0][2] == 0.0f && m.m[0][3] == 0.0f && m.m[1][0] == 0.0f &&
            m.m[1][2] == 0.0f && m.m[1][3] == 0.0f && m.m[2][0] == 0.0f && m.m[2][1] == 0.0f &&
            m.m[2][3] == 0.0f && m.m[3][0] == 0.0f && m.m[3][1] == 0.0f && m.m[3][3] == 1.0f &&
-           AllFinite(m);
+           AllFinite(m.m[0][0], m.m[1][1], m.m[2][2], m.m[3][2]);
+}
+
+/// The same sixteen values, bit for bit.
+bool SameBits(const Matrix4& a, const Matrix4& b) {
+    uint64_t x[8], y[8];
+    std::memcpy(x, &a, sizeof x);
+    std::memcpy(y, &b, sizeof y);
+    uint64_t d = 0;
+    for (int i = 0; i < 8; ++i) d |= x[i] ^ y[i];
+    return d == 0;
 }
 
 /// What a batch shares: every state that a shader, a sampler or the blender sees.
@@ -101,6 +111,7 @@ struct ShaderKey {
     uint32_t ops[2][6];
     uint32_t alphaFunc;  // CompareAlways when the alpha test is off
     uint32_t hasTexture[2];
+    uint32_t flat;  // narrow vertices: w is 1 on every vertex
     bool operator<(const ShaderKey& o) const { return std::memcmp(this, &o, sizeof *this) < 0; }
 };
 
@@ -240,7 +251,8 @@ std::string FragmentSource(const ShaderKey& k) {
         "out vec4 fragColor;\n"
         "void main() {\n"
         "  vec4 diffuse = vColor;\n  vec4 current = diffuse;\n  vec4 tex;\n";
-    if (k.ops[1][0] != OpDisable) s.insert(s.find("out vec4"), "in vec2 vUv1;\n");
+    if (k.ops[0][0] != OpDisable && k.ops[1][0] != OpDisable && !k.flat)
+        s.insert(s.find("out vec4"), "in vec2 vUv1;\n");
     for (int st = 0; st < 2; ++st) {
         const uint32_t* o = k.ops[st];
         if (o[0] == OpDisable) break;
@@ -291,6 +303,15 @@ const char* kOneStageVertexSource =
     "layout(location = 2) in vec2 aUv0;\n"
     "out vec4 vColor;\nout vec2 vUv0;\n"
     "void main() { gl_Position = aPos; vColor = aColor; vUv0 = aUv0; }\n";
+
+// Narrow vertices: w is 1 on every one of them, which the driver then knows.
+const char* kFlatVertexSource =
+    "#version 330 core\n"
+    "layout(location = 0) in vec3 aPos;\n"
+    "layout(location = 1) in vec4 aColor;\n"
+    "layout(location = 2) in vec2 aUv0;\n"
+    "out vec4 vColor;\nout vec2 vUv0;\n"
+    "void main() { gl_Position = vec4(aPos, 1.0); vColor = aColor; vUv0 = aUv0; }\n";
 
 const char* kBlitVertexSource =
     "#version 330 core\n"
@@ -374,7 +395,7 @@ public:
     }
     void SetTransform(TransformKind kind, const Matrix4& m) override {
         Matrix4& slot = state_.transform[static_cast<int>(kind)];
-        if (std::memcmp(&slot, &m, sizeof m) == 0) return;
+        if (SameBits(slot, m)) return;
         slot = m;
         switch (kind) {
             case TransformKind::World:
@@ -479,7 +500,7 @@ private:
                 const uint16_t* indices, int indexCount);
     BatchKey CurrentKey() const;
     void Flush();
-    Program* ProgramFor(const BatchKey& key);
+    Program* ProgramFor(const BatchKey& key, bool flat);
     void ApplySamplers(const BatchKey& key);
     void ApplyBlend(const BatchKey& key);
     void MakeCurrent();
@@ -856,7 +877,7 @@ void CGlDevice::AppendChunk(const uint8_t* vertices, int vertexCount, uint32_t f
     write_ += vertexSize * static_cast<size_t>(vertexCount);
 }
 
-Program* CGlDevice::ProgramFor(const BatchKey& key) {
+Program* CGlDevice::ProgramFor(const BatchKey& key, bool flat) {
     ShaderKey sk;
     std::memset(&sk, 0, sizeof sk);
     for (int s = 0; s < 2; ++s) {
@@ -870,10 +891,14 @@ Program* CGlDevice::ProgramFor(const BatchKey& key) {
     sk.alphaFunc = key.render[static_cast<int>(RenderState::AlphaTestEnable)]
                        ? key.render[static_cast<int>(RenderState::AlphaFunc)]
                        : static_cast<uint32_t>(CompareAlways);
+    sk.flat = flat ? 1 : 0;
     auto it = programs_.find(sk);
     if (it != programs_.end()) return it->second.id ? &it->second : nullptr;
     Program p;
-    p.id = LinkProgram(sk.ops[1][0] == OpDisable ? kOneStageVertexSource : kVertexSource,
+    const bool twoStages = sk.ops[0][0] != OpDisable && sk.ops[1][0] != OpDisable;
+    p.id = LinkProgram(flat        ? kFlatVertexSource
+                       : twoStages ? kVertexSource
+                                   : kOneStageVertexSource,
                        FragmentSource(sk));
     if (p.id) {
         glUseProgram(p.id);
@@ -942,7 +967,7 @@ void CGlDevice::ApplyBlend(const BatchKey& key) {
 
 void CGlDevice::Flush() {
     if (batchVertexCount_ > 0 && batchKeyValid_) {
-        if (Program* program = ProgramFor(batchKey_)) {
+        if (Program* program = ProgramFor(batchKey_, batchLayout_ == Layout::Narrow)) {
             glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
             glViewport(0, 0, kScreenWidth, kScreenHeight);
             glUseProgram(program->id);
