@@ -67,6 +67,10 @@ void CMainLoop::HandleMessage(const WindowMessage& m) {
         case WindowMessage::LeftUp:
             app_->SetLeftButton(0);
             break;
+        case WindowMessage::LeftUpOutside:
+            // Dragged off the window and let go: the button is up, but nothing was clicked.
+            app_->ReleaseLeftButtonOutside();
+            break;
         case WindowMessage::MouseLeave:
             pointerInside = 0;
             break;
@@ -123,7 +127,9 @@ std::string ShortcutUrl(const std::string& text) {
 
 std::vector<std::string> ShutdownOpenList() {
     std::vector<std::string> list;
-    if (IsFileReadable("play.url")) list.push_back("play.url");
+    // Found in any case ("Play.URL"), as on the system the link was made for.
+    const std::string playUrl = FindPathIgnoringCase("play.url");
+    if (!playUrl.empty() && IsFileReadable(playUrl)) list.push_back(playUrl);
     return list;
 }
 
@@ -159,6 +165,11 @@ int RunGame(const ModeFactory& createModes, const ApplicationSetup& setup) {
     }
     static CWindow window;
     static CInput input;
+    if (!StartVideo()) {
+        // Nothing could show the game: say so, rather than run where nobody can see or end it.
+        std::fprintf(stderr, "Vorlendaria: no display found (the game needs a desktop session)\n");
+        return 1;
+    }
     if (!window.Create(" ", 10, 10, kScreenWidth, kScreenHeight)) return 0;
     SetMainWindow(&window);
     CApplication* app = GetApplication();

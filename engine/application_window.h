@@ -72,6 +72,6 @@ void PostDestroyMessage();
 using ApplicationSetup = std::function<void(CApplication& app)>;
 
 /// The program: caption, single instance, window, the application (set up by `setup`, then
-/// initialised with `createModes`), main loop. Returns 0 on every early exit; otherwise the
-/// process ends in ShutdownGame.
+/// initialised with `createModes`), main loop. Without a display it says "no display found" and
+/// returns 1; every other early exit returns 0; otherwise the process ends in ShutdownGame.
 int RunGame(const ModeFactory& createModes, const ApplicationSetup& setup);

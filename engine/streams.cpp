@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "engine/archive.h"
+#include "platform/system.h"
 #include "platform/text_codec.h"
 
 namespace {
@@ -163,7 +164,8 @@ void CStorageStream::Open(const char* name) {
             return;
         }
     } else {
-        const std::string path = LooseFilePath(lookup);
+        // The data was made where names are found in any case: so are they here.
+        const std::string path = FindPathIgnoringCase(LooseFilePath(lookup));
         std::vector<unsigned char> bytes;
         if (path.empty() || !ReadLooseFile(path, bytes)) return;
         stream = CCompoundStream::FromBytes(std::move(bytes));

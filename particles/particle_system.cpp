@@ -286,14 +286,16 @@ int CParticleSystem::Draw() {
     if (n == 0) return 1;
     CGraphicsDevice* d = bufferDevice_;
     if (!d || d != GetGraphicsDevice()) return 1;
+    // A picture that is missing (or named nowhere) shows nothing: untextured, every particle
+    // would be a solid square of its colour.
+    if (!particleTexture || !particleTexture->texture) return 1;
     d->SetRenderState(RenderState::BlendEnable, 1);
     d->SetRenderState(RenderState::SrcBlend, BlendSrcAlpha);
     d->SetRenderState(RenderState::BlendOp, BlendOpAdd);
     d->SetRenderState(RenderState::DestBlend,
                       blendMode == ParticleBlendNormal ? BlendInvSrcAlpha : BlendDestAlpha);
     float sx = 1.0f, sy = 1.0f;
-    if (particleTexture && particleTexture->textureWidth > 0 &&
-        particleTexture->textureHeight > 0) {
+    if (particleTexture->textureWidth > 0 && particleTexture->textureHeight > 0) {
         sx = static_cast<float>(particleTexture->imageWidth) /
              static_cast<float>(particleTexture->textureWidth);
         sy = static_cast<float>(particleTexture->imageHeight) /
@@ -301,7 +303,7 @@ int CParticleSystem::Draw() {
     }
     d->SetStageState(0, StageState::TransformFlags, TransformCount2);
     d->SetTransform(TransformKind::Texture0, MatrixScaling(sx, sy, 1.0f));
-    d->SetTexture(0, particleTexture ? particleTexture->texture : nullptr);
+    d->SetTexture(0, particleTexture->texture);
     d->SetTexture(1, nullptr);
     ModulateTextureByVertexColor(d);
     d->SetVertexFormat(kVertexColorTexFormat);

@@ -1138,7 +1138,7 @@ DisplayResult CGlDevice::SetDisplayMode(bool fullScreen) {
     Flush();
     if (!window_) return DisplayResult::Failed;
     if (!window_->SetFullScreen(fullScreen)) return DisplayResult::Failed;
-    if (!fullScreen) window_->SetPosition(100, 100);
+    if (!fullScreen) window_->SetPosition(10, 10);  // where the window first stood
     return DisplayResult::Ok;
 }
 

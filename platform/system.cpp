@@ -13,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -146,6 +148,52 @@ bool IsFileReadable(const std::string& path) {
 bool PathExists(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0;
+}
+
+namespace {
+bool SameIgnoringAsciiCase(const char* a, const std::string& b) {
+    std::size_t i = 0;
+    for (; a[i] != '\0' && i < b.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return a[i] == '\0' && i == b.size();
+}
+}  // namespace
+
+std::string FindPathIgnoringCase(const std::string& relativePath) {
+    if (relativePath.empty()) return std::string();
+    if (PathExists(relativePath)) return relativePath;
+    std::string found;  // the matched folders so far, with a trailing '/' (empty: ".")
+    std::size_t start = 0;
+    while (start <= relativePath.size()) {
+        const std::size_t end = relativePath.find('/', start);
+        const std::string part =
+            relativePath.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const bool last = end == std::string::npos;
+        if (!part.empty()) {
+            std::string match;
+            if (PathExists(found + part)) {
+                match = part;
+            } else if (DIR* dir = opendir(found.empty() ? "." : found.c_str())) {
+                while (const dirent* entry = readdir(dir)) {
+                    if (SameIgnoringAsciiCase(entry->d_name, part)) {
+                        match = entry->d_name;
+                        break;
+                    }
+                }
+                closedir(dir);
+            }
+            if (match.empty()) return std::string();
+            found += match;
+            if (!last) found += '/';
+        }
+        if (last) break;
+        start = end + 1;
+    }
+    return found;
 }
 
 void RemoveFile(const std::string& path) {

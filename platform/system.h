@@ -40,6 +40,11 @@ bool IsFileReadable(const std::string& path);
 /// True when something (a file, a folder, a link to something) is at path.
 bool PathExists(const std::string& path);
 
+/// The file a relative path names, found as the data's own system would find it: each part
+/// of the path matches a folder entry of any ASCII case ("FSdata/Splash1.PNG" finds
+/// "fsdata/splash1.png"); an exact match wins. Empty when nothing matches.
+std::string FindPathIgnoringCase(const std::string& relativePath);
+
 /// Removes the file at path; nothing happens when there is none.
 void RemoveFile(const std::string& path);
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/application.h"
 #include "platform/atomic_file.h"
 #include "platform/compound_file.h"
 #include "platform/system.h"
@@ -82,12 +83,16 @@ CProfileManager::CProfileManager() {
     LoadCurrentProfile();
 }
 
+std::wstring& CProfileManager::PlayerName() {
+    return GetApplication()->playerName;
+}
+
 void CProfileManager::LoadCurrentProfile() {
     CCompoundFile file;
     if (!Succeeded(file.Open(ProfileStoragePath(), CompoundMode::Read))) return;
     const std::u16string name = ReadCurrentPlayer(file, profile);
-    playerName = Utf16ToWide(name);
-    profile.name = playerName;
+    PlayerName() = Utf16ToWide(name);
+    profile.name = PlayerName();
     file.Close();
 }
 
@@ -142,7 +147,7 @@ bool CProfileManager::CreateProfileStorage(const std::wstring& name) {
         RemoveFile(building);
         FatalStorageError("Can't create storage");
     }
-    playerName = name;
+    PlayerName() = name;
     profile.name = name;
     return true;
 }

@@ -14,10 +14,11 @@ public:
     CProfileManager();
 
     CPlayerProfile profile;  ///< the live record
-    /// The current player's name as "COMMON.USR" gives it (the application's player name).
-    std::wstring playerName;
+    /// The current player's name as "COMMON.USR" gives it: the application's playerName, which
+    /// the manager sets when it loads or creates the current player.
+    std::wstring& PlayerName();
 
-    /// Makes the player named in "COMMON.USR" current: sets playerName, reads the record and
+    /// Makes the player named in "COMMON.USR" current: sets PlayerName, reads the record and
     /// sets its name. Nothing happens without "data.usr"; a missing "COMMON.USR" or player
     /// stream is fatal ("Can't open stream").
     void LoadCurrentProfile();
@@ -28,7 +29,7 @@ public:
     bool SaveProfile();
 
     /// The first player: creates the folders, then "data.usr" with "COMMON.USR" naming `name`
-    /// and that player's stream holding the live record; sets playerName and the record's name.
+    /// and that player's stream holding the live record; sets PlayerName and the record's name.
     /// A name the storage would refuse (see IsAcceptedPlayerName) gives false before anything is
     /// written. The file appears complete or not at all. An existing file is fatal ("Can't create
     /// storage"), as is a failure to create it or its streams.

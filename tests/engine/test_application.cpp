@@ -226,6 +226,14 @@ TEST(WindowMessages, MouseRules) {
     l.Send(WindowMessage::LeftUp);  // a release always counts
     EXPECT_EQ(l.f.app->frameInput.leftDown, 0);
     EXPECT_EQ(l.f.app->frameInput.leftClick, 1);
+
+    // A press dragged off the window and released there: the button is up, but no click.
+    l.f.Frame();
+    l.Send(WindowMessage::MouseMove, 50, 60);
+    l.Send(WindowMessage::LeftDown);
+    l.Send(WindowMessage::LeftUpOutside, -20, 60);
+    EXPECT_EQ(l.f.app->frameInput.leftDown, 0);
+    EXPECT_EQ(l.f.app->frameInput.leftClick, 0);
 }
 
 TEST(WindowMessages, CloseAsksTheModeAndOnlyDestroyEnds) {
@@ -299,6 +307,21 @@ TEST(Shutdown, ShortcutUrlTable) {
     for (const Case& c : cases) EXPECT_EQ(ShortcutUrl(c.text), c.url) << c.text;
 }
 
+// Without a display the game says so and ends with a failure code; it never runs unseen on the
+// off-screen driver, which only a caller that names it gets.
+TEST(Startup, WithoutADisplayTheGameSaysSoAndFails) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+                unsetenv(name);
+            char pattern[] = "/tmp/vl_nodisplay_XXXXXX";
+            setenv("XDG_RUNTIME_DIR", mkdtemp(pattern), 1);  // a lock of its own
+            std::exit(RunGame(nullptr, nullptr));
+        },
+        ::testing::ExitedWithCode(1), "no display found");
+}
+
 TEST(Shutdown, OpensPlayUrlOnlyWhenItExistsAndNeverTheWindowsProgram) {
     char pattern[] = "/tmp/vl_shutdown_XXXXXX";
     const std::string dir = mkdtemp(pattern);
@@ -309,8 +332,9 @@ TEST(Shutdown, OpensPlayUrlOnlyWhenItExistsAndNeverTheWindowsProgram) {
     mkdir("fscommand", 0700);
     std::ofstream("fscommand/wgame.exe") << "MZ";
     EXPECT_TRUE(ShutdownOpenList().empty());
-    std::ofstream("play.url") << "[InternetShortcut]\nURL=https://example.org\n";
-    EXPECT_EQ(ShutdownOpenList(), (std::vector<std::string>{"play.url"}));
+    std::ofstream("Play.URL") << "[InternetShortcut]\nURL=https://example.org\n";
+    EXPECT_EQ(ShutdownOpenList(), (std::vector<std::string>{"Play.URL"}))
+        << "found in any case, as where the link was made";
     ASSERT_EQ(chdir(old), 0);
 }
 

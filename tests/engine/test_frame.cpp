@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/application.h"
 #include "engine/archive.h"
@@ -53,7 +55,6 @@ TEST(HeadlessFrame, ClearColorFollowsTheArrowKeys) {
     app.SetFullScreenSource([] { return 0; });
     app.SetTimerUpdater([](const FrameInput&) {});
     ASSERT_EQ(app.Init(&window, &input, CreateGameModes), 1);
-    ASSERT_NE(GetGlDeviceStats(app.Device()).shaders + 1, 0);
     CGraphicsDevice* d = app.Device();
     ASSERT_NE(d, nullptr);
 
@@ -78,22 +79,57 @@ TEST(HeadlessFrame, ClearColorFollowsTheArrowKeys) {
         EXPECT_EQ(Sample(d, 700, 500), s.expected);
         EXPECT_EQ(Sample(d, 799, 0), s.expected);
     }
+    // The frames went through the OpenGL device: it built the shader its draws needed (any
+    // other device reports no statistics).
+    EXPECT_GE(GetGlDeviceStats(d).shaders, 1);
     EXPECT_EQ(app.currentIndex, ModeMenu) << "the splash mode handed over to the menu";
     EXPECT_GT(app.frameInput.frameCount, 0);
 }
 
+// The game's modes before their screens exist, on the project's own data: the screen stays
+// black but for the pointer sprite, which follows the mouse.
 TEST(HeadlessFrame, PlaceholderModesDrawNothingButThePointer) {
-    NoArchive noArchive;
+    ResetArchive();  // the build folder's data.dat
     UseHeadlessDrivers();
     UseTemporaryUserFolder();
     CWindow window;
     ASSERT_TRUE(window.Create(" ", 10, 10, 800, 600));
-    auto device = CreateGlDevice(&window, false);
-    ASSERT_NE(device, nullptr);
-    CTestApp f(std::move(device), &window);
-    ASSERT_TRUE(f.initialised);
-    for (int i = 0; i < 3; ++i) f.Frame();
-    EXPECT_EQ(Sample(f.app->Device(), 400, 300), (Pixel{0, 0, 0, 255}));
+    CInput input;
+    CApplication app;
+    app.SetStoredFullScreenReader([] { return 0; });
+    app.SetFullScreenSource([] { return 0; });
+    app.SetTimerUpdater([](const FrameInput&) {});
+    ASSERT_EQ(app.Init(&window, &input, CreateGameModes), 1);
+    CGraphicsDevice* d = app.Device();
+    ASSERT_NE(d, nullptr);
+
+    // Lit pixels inside and outside a box just below and right of the mouse (the sprite's
+    // place: the pointer's tip is at the mouse).
+    struct Count {
+        int inside = 0, outside = 0;
+    };
+    auto countLit = [d](int mx, int my) {
+        std::vector<uint8_t> rgba;
+        Count c;
+        if (!d->ReadPixels(&rgba)) return c;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) {
+                const size_t i = (static_cast<size_t>(599 - y) * 800 + static_cast<size_t>(x)) * 4;
+                if (rgba[i] + rgba[i + 1] + rgba[i + 2] == 0) continue;
+                const bool near = x >= mx - 2 && x < mx + 40 && y >= my - 2 && y < my + 48;
+                ++(near ? c.inside : c.outside);
+            }
+        return c;
+    };
+    for (const auto& [mx, my] : {std::pair{300, 200}, std::pair{600, 420}}) {
+        SCOPED_TRACE(testing::Message() << mx << "," << my);
+        app.SetMousePosition(mx, my);
+        for (int i = 0; i < 3; ++i) app.Frame();
+        const Count c = countLit(mx, my);
+        EXPECT_GT(c.inside, 30) << "the pointer is drawn at the mouse";
+        EXPECT_EQ(c.outside, 0) << "and nothing else is";
+    }
+    ResetArchive();
 }
 
 }  // namespace

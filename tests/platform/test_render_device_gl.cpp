@@ -473,6 +473,7 @@ TEST_F(GlDevice, ReleasingABoundTextureIsSafe) {
 TEST(GlDeviceDisplay, FullScreenAndBackKeepDrawing) {
     CHeadlessDevice h;
     ASSERT_TRUE(h.Ok());
+    h.window.SetPosition(300, 200);  // moved by the player before the switch
     EXPECT_EQ(h.device->SetDisplayMode(true), DisplayResult::Ok);
     EXPECT_TRUE(h.device->IsFullScreen());
     h.device->Clear(0x0000FF00u);
@@ -483,8 +484,8 @@ TEST(GlDeviceDisplay, FullScreenAndBackKeepDrawing) {
     EXPECT_FALSE(h.device->IsFullScreen());
     int x = 0, y = 0;
     h.window.GetPosition(&x, &y);
-    EXPECT_EQ(x, 100);
-    EXPECT_EQ(y, 100);
+    EXPECT_EQ(x, 10);  // back where the window first stood
+    EXPECT_EQ(y, 10);
 }
 
 // What Present puts in the window itself: the whole picture, the right way up. Read from the

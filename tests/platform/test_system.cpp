@@ -123,6 +123,36 @@ TEST(Files, ReadableOnlyForRegularFiles) {
     EXPECT_FALSE(IsFileReadable(dir + "/missing"));
 }
 
+// Loose files are found whatever the case of their names, part by part; an exact name wins.
+TEST(Files, PathsAreFoundInAnyCase) {
+    const std::string dir = MakeTempFolder();
+    char old[4096];
+    ASSERT_NE(getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    mkdir("fsdata", 0700);
+    std::ofstream("fsdata/Splash1.png") << "x";
+    std::ofstream("Play.URL") << "x";
+    std::ofstream("both.txt") << "x";
+    std::ofstream("BOTH.txt") << "x";
+    const struct {
+        const char* asked;
+        const char* found;
+    } cases[] = {
+        {"fsdata/splash1.png", "fsdata/Splash1.png"},
+        {"FSDATA/SPLASH1.PNG", "fsdata/Splash1.png"},
+        {"fsdata/Splash1.png", "fsdata/Splash1.png"},
+        {"play.url", "Play.URL"},
+        {"both.txt", "both.txt"},
+        {"BOTH.txt", "BOTH.txt"},
+        {"fsdata/splash2.png", ""},
+        {"nofolder/splash1.png", ""},
+        {"play.url/x", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FindPathIgnoringCase(c.asked), c.found) << c.asked;
+    ASSERT_EQ(chdir(old), 0);
+}
+
 TEST(Counter, IsMonotonicAndSleepWaits) {
     const int64_t a = GetPerformanceCounter();
     SleepMilliseconds(2);
