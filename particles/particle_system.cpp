@@ -245,9 +245,11 @@ ObjectMessage* CParticleSystem::Update(FrameInput* in) {
                 p.angle = std::atan2(-p.velocity.x, p.velocity.y);
             else
                 p.angle = std::atan2(p.velocity.x, -p.velocity.y);
+            // The half of the life picks the range and the point on it; one lerp, no branch.
             const float t = LifeFraction(p);
-            p.colour =
-                t > 0.5f ? p.middleToEnd.Lerp(2.0f * t - 1.0f) : p.beginToMiddle.Lerp(2.0f * t);
+            const bool late = t > 0.5f;
+            const ColorRange& range = late ? p.middleToEnd : p.beginToMiddle;
+            p.colour = range.Lerp(late ? 2.0f * t - 1.0f : 2.0f * t);
         }
         for (size_t ai = 0; ai < affectorCount; ++ai)
             ApplyAffector(affectors[ai].get(), dt, ai == 0 ? passedBy_.data() : nullptr);

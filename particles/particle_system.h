@@ -132,7 +132,13 @@ private:
 /// The vertex colour of a particle colour: 255 at 1 or more, 0 at 0 or less, else the integer
 /// part of 255 c + 0.5; packed A, R, G, B.
 inline uint32_t ParticleColorWord(const ColorRGBA& c) {
-    // 1 or more gives 255.5 and 0 or less 0.5, so one rounding covers every case.
-    auto channel = [](float v) { return static_cast<uint32_t>(255.0f * ClampChannel(v) + 0.5f); };
-    return (channel(c.a) << 24) | (channel(c.r) << 16) | (channel(c.g) << 8) | channel(c.b);
+    // 1 or more gives 255.5 and 0 or less 0.5, so one rounding covers every case; the four
+    // channels side by side, B, G, R, A from the low byte up.
+    const float channels[4] = {c.b, c.g, c.r, c.a};
+    uint32_t word = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int32_t v = static_cast<int32_t>(255.0f * ClampChannel(channels[i]) + 0.5f);
+        word |= static_cast<uint32_t>(v) << (8 * i);
+    }
+    return word;
 }
