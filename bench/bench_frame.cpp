@@ -56,9 +56,12 @@ double WallSeconds() {
 void BM_EmptyFrame(benchmark::State& state) {
     CApplication* app = App(state);
     if (!app) return;
+    const double cpu0 = ProcessSeconds(), wall0 = WallSeconds();
     for (auto _ : state) app->Frame();
+    const double cpu = ProcessSeconds() - cpu0, wall = WallSeconds() - wall0;
     state.counters["frames/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["core_share"] = wall > 0 ? cpu / wall : 0.0;
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
