@@ -109,7 +109,8 @@ void CParticleSystem::ReleaseBuffers() {
     bufferDevice_ = nullptr;
 }
 
-void CParticleSystem::WriteQuad(VertexColorTex* v, const Particle& p, QuadCoords* coords) const {
+void CParticleSystem::WriteQuad(VertexColorTex* v, const Particle& p, QuadCoords* coords,
+                                const std::array<float, 2>& turn) const {
     if (!p.alive) {
         for (int i = 0; i < 4; ++i)
             v[i] = VertexColorTex{kParked, kParked, -100.0f, 0u, 0.0f, 0.0f};
@@ -139,8 +140,7 @@ void CParticleSystem::WriteQuad(VertexColorTex* v, const Particle& p, QuadCoords
     const float us[4] = {q.uLeft, q.uRight, q.uRight, q.uLeft};
     const float vs[4] = {q.vBottom, q.vBottom, q.vTop, q.vTop};
     // The corners turned as RotateVector turns them, with the cosine and sine taken once.
-    float sn, cs;
-    ParticleSinCos(p.angle, &sn, &cs);
+    const float sn = turn[0], cs = turn[1];
     for (int i = 0; i < 4; ++i) {
         const Vec2 r{corner[i].x * cs + corner[i].y * sn, corner[i].y * cs - corner[i].x * sn};
         v[i] = VertexColorTex{r.x + p.position.x, r.y - p.position.y, -100.0f, color, us[i], vs[i]};
@@ -259,8 +259,14 @@ ObjectMessage* CParticleSystem::Update(FrameInput* in) {
                 coords.imageWidth = static_cast<float>(particleTexture->imageWidth);
                 coords.imageHeight = static_cast<float>(particleTexture->imageHeight);
             }
+            // The turns first, in a loop of their own (short, so that many run at once).
             for (int j = 0; j < liveCount; ++j)
-                WriteQuad(vertices + 4 * j, particles[static_cast<size_t>(j)], &coords);
+                ParticleSinCos(particles[static_cast<size_t>(j)].angle,
+                               &turns_[static_cast<size_t>(j)][0],
+                               &turns_[static_cast<size_t>(j)][1]);
+            for (int j = 0; j < liveCount; ++j)
+                WriteQuad(vertices + 4 * j, particles[static_cast<size_t>(j)], &coords,
+                          turns_[static_cast<size_t>(j)]);
         }
     }
 

@@ -122,10 +122,13 @@ private:
         float width = 0.0f, height = 0.0f, phase = 0.0f;
         float uLeft = 0.0f, uRight = 0.0f, vBottom = 0.0f, vTop = 0.0f;
     };
-    void WriteQuad(VertexColorTex* v, const Particle& p, QuadCoords* coords) const;
+    /// One quad; turn holds the sine and cosine of the particle's angle.
+    void WriteQuad(VertexColorTex* v, const Particle& p, QuadCoords* coords,
+                   const std::array<float, 2>& turn) const;
     /// One affector's turn over the slots (those marked in skip, when given, passed by).
     void ApplyAffector(const CBaseAffector* affector, float dt, const uint8_t* skip);
-    CGraphicsDevice* bufferDevice_ = nullptr;        // the device that made the buffers
+    CGraphicsDevice* bufferDevice_ = nullptr;                  // the device that made the buffers
+    std::array<std::array<float, 2>, kMaxParticles> turns_{};  // sine, cosine of each angle
     std::array<uint8_t, kMaxParticles> passedBy_{};  // 1: the first affector passes the slot by
 };
 
