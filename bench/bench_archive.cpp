@@ -122,7 +122,7 @@ void BM_ArchiveThroughStorageStream(benchmark::State& state) {
     fs::current_path(previous);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * archive.totalBytes));
 }
-BENCHMARK(BM_ArchiveThroughStorageStream)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveThroughStorageStream)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Opening and listing alone (the first lookup), to show where the time of the whole goes.
 void BM_ArchiveOpenAndList(benchmark::State& state) {
@@ -137,7 +137,7 @@ void BM_ArchiveOpenAndList(benchmark::State& state) {
     ResetArchive();
     fs::current_path(previous);
 }
-BENCHMARK(BM_ArchiveOpenAndList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveOpenAndList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 std::size_t ReadAllWithGsf(GsfInfile* infile, std::vector<unsigned char>& buffer) {
     std::size_t total = 0;
@@ -171,7 +171,7 @@ void BM_ArchiveWithLibgsfDirectly(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * archive.totalBytes));
 }
-BENCHMARK(BM_ArchiveWithLibgsfDirectly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveWithLibgsfDirectly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Both readers in turn in every round (so that both see the same machine), with the ratio of
 // their wall times: the archive's cost over libgsf's own.

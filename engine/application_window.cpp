@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "engine/archive.h"
+#include "engine/frame_pacer.h"
 #include "engine/sound_manager.h"
 #include "engine/streams.h"
 #include "platform/input.h"
@@ -175,6 +176,7 @@ std::string ArchiveProblem() {
 }
 
 int RunGame(const ModeFactory& createModes, const ApplicationSetup& setup) {
+    SetAllocatorThresholds();
     // One copy only, before anything else is read: a second one asks the first to come
     // forward and ends.
     static CSingleInstance instance;
@@ -210,5 +212,9 @@ int RunGame(const ModeFactory& createModes, const ApplicationSetup& setup) {
     CMainLoop loop(app, &window, &input);
     loop.raiseRequested = [] { return instance.TakeRaiseRequest(); };
     loop.copyDataReceived = [] { return instance.TakeCopyData(); };
-    for (;;) loop.RunPass();
+    CFramePacer pacer;
+    for (;;) {
+        loop.RunPass();
+        pacer.Wait();
+    }
 }

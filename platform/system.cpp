@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -38,6 +39,25 @@ void SleepMilliseconds(int ms) {
     if (ms <= 0) return;
     timespec ts{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
     while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {}
+}
+
+void SleepUntilCounter(int64_t deadline) {
+    if (deadline <= GetPerformanceCounter()) return;
+    const timespec ts{static_cast<time_t>(deadline / 1000000000LL),
+                      static_cast<long>(deadline % 1000000000LL)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {}
+}
+
+void SetAllocatorThresholds() {
+    static const bool done = [] {
+        // Blocks up to 32 MB (the largest threshold glibc takes) come from the heap, and up to
+        // 128 MB of free memory at its top is kept rather than trimmed: the driver's per-frame
+        // vertex and command memory is then reused instead of faulting in anew each frame.
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+        return true;
+    }();
+    (void)done;
 }
 
 namespace {

@@ -14,6 +14,14 @@ int64_t GetPerformanceFrequency();
 
 /// Sleeps the calling thread for ms milliseconds (nothing for ms <= 0).
 void SleepMilliseconds(int ms);
+/// Sleeps the calling thread until GetPerformanceCounter reads at least deadline (nothing when
+/// it already does).
+void SleepUntilCounter(int64_t deadline);
+
+/// Raises the allocator's trim and mmap thresholds, so that the memory the graphics driver
+/// frees at the end of every frame stays with the process instead of going back to the kernel
+/// and being faulted in again by the next frame's drawing. Only the first call acts.
+void SetAllocatorThresholds();
 
 /// The player's folder: $XDG_DATA_HOME/Tolvarn/Vorlendaria, or ~/.local/share/... when
 /// XDG_DATA_HOME is unset or not absolute. Created (with its parents) when create is true and it
