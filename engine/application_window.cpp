@@ -6,6 +6,10 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
+#include "engine/archive.h"
+#include "engine/frame_pacer.h"
 #include "engine/sound_manager.h"
 #include "engine/streams.h"
 #include "platform/input.h"
@@ -21,10 +25,16 @@ std::wstring CaptionFromText(const std::wstring& text) {
     std::wistringstream in(text);
     std::wstring line;
     bool any = false;
-    while (std::getline(in, line)) {
+    while (caption.size() < kMaxCaptionUnits && std::getline(in, line)) {
         caption += line;
         caption += L' ';
         any = true;
+    }
+    // A window title the window system takes: longer captions are cut, never half a pair.
+    if (caption.size() > kMaxCaptionUnits) {
+        std::size_t cut = kMaxCaptionUnits;
+        if (caption[cut - 1] >= 0xD800 && caption[cut - 1] <= 0xDBFF) --cut;
+        caption.resize(cut);
     }
     return any ? caption : std::wstring(L" ");
 }
@@ -99,6 +109,8 @@ void CMainLoop::RunPass() {
     app_->Frame();
     CheckFocus(window_ ? window_->HasFocus() : true);
     if (raiseRequested && raiseRequested() && window_) window_->Raise();
+    if (copyDataReceived)
+        for (const std::string& text : copyDataReceived()) app_->ForwardCopyData(text);
     if (!window_) return;
     // At most one message a pass: a burst is worked off over several frames.
     window_->PumpEvents(input_);
@@ -152,14 +164,34 @@ void PostDestroyMessage() {
     if (g_mainWindow) g_mainWindow->PostMessage({WindowMessage::Destroy, 0, 0});
 }
 
+std::string ArchiveProblem() {
+    if (IsArchiveOpen()) return std::string();
+    std::string why = ArchiveOpenFailure();
+    if (why.empty()) why = "it cannot be read";
+    char folder[4096];
+    const std::string where = getcwd(folder, sizeof folder) ? std::string(folder) + "/" : "";
+    return "The game's data file " + where + kArchiveFileName + " cannot be used: " + why +
+           ".\n\nStart the game from the folder that holds data.dat (the build puts it beside "
+           "the game), or pack it again from the data folder.";
+}
+
 int RunGame(const ModeFactory& createModes, const ApplicationSetup& setup) {
-    // Reading the caption is the first use of the archive.
-    const std::wstring caption = ReadCaption();
-    // One copy only: a second one asks the first to come forward and ends.
+    SetAllocatorThresholds();
+    // One copy only, before anything else is read: a second one asks the first to come
+    // forward and ends.
     static CSingleInstance instance;
     if (!instance.Acquire(kSingleInstanceName)) {
         instance.AskFirstToRaise();
         return 0;
+    }
+    // Reading the caption is the first use of the archive.
+    const std::wstring caption = ReadCaption();
+    // Without the archive there is nothing to show: say which file and why, rather than
+    // open a black window.
+    const std::string problem = ArchiveProblem();
+    if (!problem.empty()) {
+        ShowMessageBoxAndLog(problem, "Vorlendaria");
+        return 1;
     }
     static CWindow window;
     static CInput input;
@@ -179,5 +211,10 @@ int RunGame(const ModeFactory& createModes, const ApplicationSetup& setup) {
     // The process ends in ShutdownGame.
     CMainLoop loop(app, &window, &input);
     loop.raiseRequested = [] { return instance.TakeRaiseRequest(); };
-    for (;;) loop.RunPass();
+    loop.copyDataReceived = [] { return instance.TakeCopyData(); };
+    CFramePacer pacer;
+    for (;;) {
+        loop.RunPass();
+        pacer.Wait();
+    }
 }

@@ -1,5 +1,8 @@
 #include "frontend/frontend_objects.h"
 
+#include "frontend/map_part.h"
+#include "frontend/map_sign.h"
+#include "frontend/url_button.h"
 #include "frontend/windows.h"
 
 void RegisterFrontendObjects() {
@@ -12,4 +15,7 @@ void RegisterFrontendObjects() {
     RegisterWallpapers();
     RegisterSetWallpaper();
     RegisterStoryMenu();
+    RegisterUrlButton();
+    RegisterMapSign();
+    RegisterMapPart();
 }

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -14,6 +15,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -37,6 +39,25 @@ void SleepMilliseconds(int ms) {
     if (ms <= 0) return;
     timespec ts{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
     while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {}
+}
+
+void SleepUntilCounter(int64_t deadline) {
+    if (deadline <= GetPerformanceCounter()) return;
+    const timespec ts{static_cast<time_t>(deadline / 1000000000LL),
+                      static_cast<long>(deadline % 1000000000LL)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {}
+}
+
+void SetAllocatorThresholds() {
+    static const bool done = [] {
+        // Blocks up to 32 MB (the largest threshold glibc takes) come from the heap, and up to
+        // 128 MB of free memory at its top is kept rather than trimmed: the driver's per-frame
+        // vertex and command memory is then reused instead of faulting in anew each frame.
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+        return true;
+    }();
+    (void)done;
 }
 
 namespace {
@@ -68,17 +89,6 @@ bool MakeFolders(const std::string& path, mode_t mode) {
     return true;
 }
 
-// A folder only this user may use: exists (made 0700 when missing), is a real folder (no
-// symbolic link) and belongs to us.
-bool PrivateFolder(const std::string& path) {
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0) {
-        if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
-        if (lstat(path.c_str(), &st) != 0) return false;
-    }
-    return S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 0077) == 0;
-}
-
 }  // namespace
 
 std::string GetUserDataFolder(bool create) {
@@ -97,18 +107,28 @@ std::string GetUserDataFolder(bool create) {
     return folder;
 }
 
-void ShowMessageBox(const std::string& text, const std::string& caption) {
-    // A process that asked for a headless video driver (the tests, the fuzz targets) never
-    // opens a dialog, even before its video has started.
+namespace {
+
+// True when a box was shown. A process that asked for a headless video driver (the tests, the
+// fuzz targets) never opens a dialog, even before its video has started.
+bool ShowBox(const std::string& text, const std::string& caption) {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     const bool headlessAsked =
         driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy");
-    if (!IsHeadlessVideo() && !headlessAsked) {
-        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(),
-                                     nullptr) == 0)
-            return;
-    }
+    if (IsHeadlessVideo() || headlessAsked) return false;
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(),
+                                    nullptr) == 0;
+}
+
+}  // namespace
+
+void ShowMessageBox(const std::string& text, const std::string& caption) {
+    if (!ShowBox(text, caption)) std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+}
+
+void ShowMessageBoxAndLog(const std::string& text, const std::string& caption) {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    ShowBox(text, caption);
 }
 
 void EndProcess(int exitCode) {
@@ -255,14 +275,9 @@ bool OpenUrl(const std::string& url) {
 // ---------------------------------------------------------------------------------------------
 
 std::string CSingleInstance::LockFolder() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/') {
-        struct stat st {};
-        if (stat(runtime, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid()) return runtime;
-    }
-    const char* tmp = std::getenv("TMPDIR");
-    std::string base = (tmp && tmp[0] == '/') ? tmp : "/tmp";
-    return base + "/vorlendaria-" + std::to_string(static_cast<unsigned long>(getuid()));
+    // Where the saves live: two copies that could write the same files always meet here,
+    // whatever the runtime and temporary folders are.
+    return GetUserDataFolder(true);
 }
 
 CSingleInstance::~CSingleInstance() {
@@ -275,9 +290,9 @@ CSingleInstance::~CSingleInstance() {
 
 bool CSingleInstance::Acquire(const std::string& name) {
     const std::string folder = LockFolder();
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    const bool isRuntime = runtime && folder == runtime;
-    if (!isRuntime && !PrivateFolder(folder)) return true;  // no lock possible: start anyway
+    struct stat st {};
+    if (folder.empty() || stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return true;  // no folder for saves either: nothing two copies could overwrite
     lockPath_ = folder + "/" + name + ".lock";
     socketPath_ = folder + "/" + name + ".sock";
     lockFd_ = open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -305,26 +320,67 @@ bool CSingleInstance::Acquire(const std::string& name) {
     return true;
 }
 
-bool CSingleInstance::AskFirstToRaise() {
-    if (socketPath_.empty()) return false;
+namespace {
+
+// A datagram on the instance socket: "raise", or "copy" followed by one text.
+constexpr char kCopyTag[] = "copy:";
+
+bool SendDatagram(const std::string& socketPath, const std::string& payload) {
     sockaddr_un addr{};
-    if (socketPath_.size() >= sizeof addr.sun_path) return false;
+    if (socketPath.empty() || socketPath.size() >= sizeof addr.sun_path) return false;
     const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
     addr.sun_family = AF_UNIX;
-    std::memcpy(addr.sun_path, socketPath_.c_str(), socketPath_.size() + 1);
-    const char request[] = "raise";
+    std::memcpy(addr.sun_path, socketPath.c_str(), socketPath.size() + 1);
     const bool sent =
-        sendto(fd, request, sizeof request - 1, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&addr),
-               sizeof addr) == static_cast<ssize_t>(sizeof request - 1);
+        sendto(fd, payload.data(), payload.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&addr),
+               sizeof addr) == static_cast<ssize_t>(payload.size());
     close(fd);
     return sent;
 }
 
+}  // namespace
+
+bool CSingleInstance::AskFirstToRaise() {
+    return SendDatagram(socketPath_, "raise");
+}
+
+bool CSingleInstance::SendCopyData(const std::string& name, const std::string& text) {
+    if (text.size() > kMaxCopyData) return false;
+    return SendDatagram(LockFolder() + "/" + name + ".sock", kCopyTag + text);
+}
+
+void CSingleInstance::Drain() {
+    if (socketFd_ < 0) return;
+    char buffer[kMaxCopyData + sizeof kCopyTag];
+    ssize_t got;
+    while ((got = recv(socketFd_, buffer, sizeof buffer, MSG_TRUNC)) >= 0) {
+        const std::string datagram(buffer,
+                                   static_cast<std::size_t>(std::min<ssize_t>(got, sizeof buffer)));
+        const std::size_t tag = sizeof kCopyTag - 1;
+        if (datagram.compare(0, tag, kCopyTag) == 0) {
+            // A text cut short by the buffer is no text that was sent: it is dropped.
+            if (static_cast<std::size_t>(got) <= sizeof buffer) {
+                std::string text = datagram.substr(tag);
+                text = text.substr(0, text.find('\0'));
+                copies_.push_back(text);
+            }
+        } else {
+            pendingRaise_ = true;
+        }
+    }
+}
+
 bool CSingleInstance::TakeRaiseRequest() {
-    if (socketFd_ < 0) return false;
-    bool any = false;
-    char buffer[16];
-    while (recv(socketFd_, buffer, sizeof buffer, 0) > 0) any = true;
+    Drain();
+    const bool any = pendingRaise_;
+    pendingRaise_ = false;
     return any;
+}
+
+std::vector<std::string> CSingleInstance::TakeCopyData() {
+    Drain();
+    std::vector<std::string> out;
+    out.swap(copies_);
+    return out;
 }

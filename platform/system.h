@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 /// Ticks of a monotonic counter (nanoseconds).
 int64_t GetPerformanceCounter();
@@ -13,6 +14,14 @@ int64_t GetPerformanceFrequency();
 
 /// Sleeps the calling thread for ms milliseconds (nothing for ms <= 0).
 void SleepMilliseconds(int ms);
+/// Sleeps the calling thread until GetPerformanceCounter reads at least deadline (nothing when
+/// it already does).
+void SleepUntilCounter(int64_t deadline);
+
+/// Raises the allocator's trim and mmap thresholds, so that the memory the graphics driver
+/// frees at the end of every frame stays with the process instead of going back to the kernel
+/// and being faulted in again by the next frame's drawing. Only the first call acts.
+void SetAllocatorThresholds();
 
 /// The player's folder: $XDG_DATA_HOME/Tolvarn/Vorlendaria, or ~/.local/share/... when
 /// XDG_DATA_HOME is unset or not absolute. Created (with its parents) when create is true and it
@@ -22,6 +31,8 @@ std::string GetUserDataFolder(bool create = true);
 /// A modal message box with one OK button. Text and caption are UTF-8. Without a display the
 /// message goes to the standard error stream.
 void ShowMessageBox(const std::string& text, const std::string& caption);
+/// The same box, and the message on the standard error stream in every case (once).
+void ShowMessageBoxAndLog(const std::string& text, const std::string& caption);
 
 /// Ends the process at once with the exit code; nothing is saved, released or closed.
 [[noreturn]] void EndProcess(int exitCode);
@@ -48,9 +59,9 @@ bool ShellOpen(const std::string& path);
 /// Any other address is refused (false).
 bool OpenUrl(const std::string& url);
 
-/// The guard against a second copy: a lock file in $XDG_RUNTIME_DIR (else the temporary
-/// folder) plus a small socket beside it through which a second copy asks the first to raise
-/// its window.
+/// The guard against a second copy: a lock file in the per-user folder where the saves live
+/// (GetUserDataFolder), plus a small socket beside it through which a second copy asks the
+/// first to raise its window (left out when the folder's path is too long for a socket).
 class CSingleInstance {
 public:
     CSingleInstance() = default;
@@ -64,9 +75,18 @@ public:
     bool Acquire(const std::string& name);
     /// Second copy: asks the copy that holds the lock to raise its window. True when asked.
     bool AskFirstToRaise();
-    /// First copy: true once for each raise request that arrived since the last call.
+    /// First copy: true once for each raise request that arrived since the last call. Texts
+    /// handed over by SendCopyData that arrive meanwhile are kept for TakeCopyData.
     bool TakeRaiseRequest();
-    /// The folder in which the lock is made: $XDG_RUNTIME_DIR, else the temporary folder.
+    /// First copy: the texts another program handed over (SendCopyData) since the last call,
+    /// in the order they came.
+    std::vector<std::string> TakeCopyData();
+    /// Another program: hands text (at most kMaxCopyData bytes) to the running copy that holds
+    /// the lock named name, as a copied-data message. False when no copy listens.
+    static bool SendCopyData(const std::string& name, const std::string& text);
+    /// The longest text SendCopyData hands over.
+    static constexpr std::size_t kMaxCopyData = 1024;
+    /// The folder in which the lock is made: the per-user folder of the saves.
     static std::string LockFolder();
 
 private:
@@ -74,4 +94,8 @@ private:
     std::string socketPath_;
     int lockFd_ = -1;
     int socketFd_ = -1;
+    std::vector<std::string> copies_;
+    bool pendingRaise_ = false;
+    /// Reads every waiting datagram: raise requests and handed-over texts.
+    void Drain();
 };

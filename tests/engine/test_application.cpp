@@ -11,6 +11,8 @@
 
 #include "engine/application.h"
 #include "engine/application_window.h"
+#include "engine/archive.h"
+#include "support/compound_fixture.h"
 #include "support/headless_app.h"
 
 namespace {
@@ -288,6 +290,40 @@ TEST(Caption, LinesEachFollowedByABlank) {
     };
     for (const Case& c : cases) EXPECT_EQ(CaptionFromText(c.text), c.caption);
     EXPECT_EQ(CaptionToUtf8(L"\x00e9 "), "\xc3\xa9 ");
+}
+
+TEST(Caption, AHugeCaptionIsCutToATitleTheWindowSystemTakes) {
+    // A caption text of megabytes made the window system refuse the title.
+    const std::wstring longLine(1 << 20, L'V');
+    EXPECT_EQ(CaptionFromText(longLine), std::wstring(kMaxCaptionUnits, L'V'));
+    std::wstring manyLines;
+    for (int i = 0; i < 100000; ++i) manyLines += L"ab\n";
+    EXPECT_EQ(CaptionFromText(manyLines).size(), kMaxCaptionUnits);
+    // Never half of a surrogate pair at the cut.
+    std::wstring pairs(kMaxCaptionUnits - 1, L'a');
+    pairs += {wchar_t(0xD83D), wchar_t(0xDE00)};
+    EXPECT_EQ(CaptionFromText(pairs), std::wstring(kMaxCaptionUnits - 1, L'a'));
+}
+
+TEST(Archive, AMissingOrRefusedArchiveIsExplained) {
+    CTempFolder temp;
+    CScopedCurrentDir here(temp.Path());
+    ResetArchive();
+    (void)ReadCaption();
+    std::string problem = ArchiveProblem();
+    EXPECT_NE(problem.find(temp.Path() + "/data.dat cannot be used: it does not exist"),
+              std::string::npos)
+        << problem;
+    ASSERT_TRUE(WriteFileFixture(temp.File("data.dat"), std::string(600, 'x')));
+    ResetArchive();
+    (void)ReadCaption();
+    problem = ArchiveProblem();
+    EXPECT_NE(problem.find("it is no compound file"), std::string::npos) << problem;
+    ASSERT_TRUE(WriteCompoundFixture(temp.File("data.dat"), {{"Gonfig\\caption.txt", ""}}));
+    ResetArchive();
+    (void)ReadCaption();
+    EXPECT_EQ(ArchiveProblem(), "");
+    ResetArchive();
 }
 
 TEST(Shutdown, ShortcutUrlTable) {

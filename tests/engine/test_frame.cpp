@@ -4,12 +4,15 @@
 
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/application.h"
 #include "engine/archive.h"
+#include "engine/base_mode.h"
+#include "engine/scene.h"
 #include "modes/game_modes.h"
 #include "platform/render_device_gl.h"
 #include "support/headless.h"
@@ -82,13 +85,31 @@ TEST(HeadlessFrame, ClearColorFollowsTheArrowKeys) {
     // The frames went through the OpenGL device: it built the shader its draws needed (any
     // other device reports no statistics).
     EXPECT_GE(GetGlDeviceStats(d).shaders, 1);
-    EXPECT_EQ(app.currentIndex, ModeMenu) << "the splash mode handed over to the menu";
+    // Without the archive the logos cannot be loaded: the splash keeps their time but shows
+    // nothing over the cleared screen.
+    EXPECT_EQ(app.currentIndex, ModeSplash) << "the splash mode shows its logos' time";
     EXPECT_GT(app.frameInput.frameCount, 0);
 }
 
-// The game's modes before their screens exist, on the project's own data: the screen stays
-// black but for the pointer sprite, which follows the mouse.
-TEST(HeadlessFrame, PlaceholderModesDrawNothingButThePointer) {
+// A mode that draws nothing of its own, on the project's own data: the screen stays black but
+// for the pointer sprite that every mode's base makes, which follows the mouse.
+namespace {
+class CBareMode : public CBaseMode {
+public:
+    using CBaseMode::CBaseMode;
+    int Update(FrameInput* in) override {
+        CBaseMode::Update(in);
+        nextMode = -1;
+        if (scene) scene->Update(in, 0);
+        return -1;
+    }
+};
+void CreateBareModes(CScene* scene, CGraphicsDevice* device, ModeTable& modes) {
+    for (auto& m : modes) m = std::make_unique<CBareMode>(scene, device);
+}
+}  // namespace
+
+TEST(HeadlessFrame, ThePointerIsDrawnAtTheMouseAndNothingElse) {
     ResetArchive();  // the build folder's data.dat
     UseHeadlessDrivers();
     UseTemporaryUserFolder();
@@ -99,12 +120,12 @@ TEST(HeadlessFrame, PlaceholderModesDrawNothingButThePointer) {
     app.SetStoredFullScreenReader([] { return 0; });
     app.SetFullScreenSource([] { return 0; });
     app.SetTimerUpdater([](const FrameInput&) {});
-    ASSERT_EQ(app.Init(&window, &input, CreateGameModes), 1);
+    ASSERT_EQ(app.Init(&window, &input, CreateBareModes), 1);
     CGraphicsDevice* d = app.Device();
     ASSERT_NE(d, nullptr);
 
-    // Lit pixels inside and outside a box just below and right of the mouse (the sprite's
-    // place: the pointer's tip is at the mouse).
+    // Lit pixels inside and outside a box around and below right of the mouse (the sprite's
+    // place: the pointer's tip is at the mouse, its glow reaches a few pixels beyond).
     struct Count {
         int inside = 0, outside = 0;
     };
@@ -116,7 +137,7 @@ TEST(HeadlessFrame, PlaceholderModesDrawNothingButThePointer) {
             for (int x = 0; x < 800; ++x) {
                 const size_t i = (static_cast<size_t>(599 - y) * 800 + static_cast<size_t>(x)) * 4;
                 if (rgba[i] + rgba[i + 1] + rgba[i + 2] == 0) continue;
-                const bool near = x >= mx - 2 && x < mx + 40 && y >= my - 2 && y < my + 48;
+                const bool near = x >= mx - 8 && x < mx + 40 && y >= my - 8 && y < my + 48;
                 ++(near ? c.inside : c.outside);
             }
         return c;

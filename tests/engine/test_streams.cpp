@@ -248,3 +248,31 @@ TEST_F(StreamsTest, ShortCommentsEndTheTextInsteadOfCrashingTheXmlReader) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StreamsTest, TextsLargerThanTheLimitReadAsMissing) {
+    // 50 MB of '<' once took 690 MB in the XML reader, a 50 MB caption 583 MB.
+    const std::size_t limit = std::size_t(kMaxTextFileBytes);
+    WriteArchive({{"at.txt", std::string(limit, 'a')},
+                  {"over.txt", std::string(limit + 1, 'a')},
+                  {"over.lef", std::string(limit + 1, '<')},
+                  {"ok.lef", "<Back a=\"1\"/>"}});
+    CStrStream at("at.txt");
+    EXPECT_EQ(at.IsOpen(), 1);
+    EXPECT_EQ(at.str().size(), limit);
+    for (const char* name : {"over.txt"}) {
+        CStrStream narrow(name);
+        EXPECT_EQ(narrow.IsOpen(), 0) << name;
+        EXPECT_TRUE(narrow.str().empty());
+        CWStrStream wide(name);
+        EXPECT_EQ(wide.IsOpen(), 0) << name;
+    }
+    CStorageStream over("over.lef");
+    ASSERT_TRUE(over.IsOpen()) << "the bytes themselves stay readable";
+    EXPECT_EQ(CreateXmlReader(over), nullptr);
+    CStorageStream ok("ok.lef");
+    EXPECT_NE(CreateXmlReader(ok), nullptr);
+}
+
+}  // namespace
