@@ -261,22 +261,8 @@ def make_help():
     save("help_mouse.tga", m)
 
     # The next-ball cells (begun_shar.tga) and the recolour icon (sb_recolor.jpg) are the
-    # launcher's and the bar's, from tools/gen_launcher.py.
-
-    def icon(name, size, frames, colour, draw):
-        s = Pic(size, size * frames, (12, 20, 40, 255))
-        for f in range(frames):
-            draw(s, f, size, f * size, colour)
-        save(name, s, opaque=True)
-
-    def spin(s, f, size, top, colour, frames=15):
-        a = 2 * math.pi * f / frames
-        c = size / 2.0
-        s.circle(c, top + c, size * 0.38, colour)
-        s.circle(c + math.cos(a) * size * 0.22, top + c + math.sin(a) * size * 0.22, size * 0.12,
-                 (255, 255, 255), 0.9)
-
-    icon("sb_Skorpion.jpg", 34, 30, (230, 120, 30), lambda s, f, z, t, c: spin(s, f, z, t, c, 30))
+    # launcher's and the bar's, from tools/gen_launcher.py; the lava icon (sb_Skorpion.jpg) is
+    # the lava runner's own picture, from tools/gen_bonus_data.py.
 
 
 def make_upgrade():

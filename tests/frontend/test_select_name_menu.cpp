@@ -382,7 +382,7 @@ TEST_F(SelectNameTest, SelectWritesCommonAndAShorterNameStaysReadable) {
         Frame();
         Click(w, ButtonWithCaption(w, L"SELECT"));
         EXPECT_EQ(GetPlayerProfile().name, pick);
-        EXPECT_EQ(GetProfileManager().playerName, pick);
+        EXPECT_EQ(GetProfileManager().PlayerName(), pick);
         if (HaveOlefile()) {
             const PlayersOnDisk disk = ReadBack();
             EXPECT_EQ(disk.common, pick);
@@ -393,7 +393,7 @@ TEST_F(SelectNameTest, SelectWritesCommonAndAShorterNameStaysReadable) {
     }
     // Our own reader agrees after the longer name was overwritten by a shorter one.
     CProfileManager again;
-    EXPECT_EQ(again.playerName, L"Al");
+    EXPECT_EQ(again.PlayerName(), L"Al");
 }
 
 TEST_F(SelectNameTest, NoStorageIsFatal) {

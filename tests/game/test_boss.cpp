@@ -451,7 +451,9 @@ TEST_F(Boss, ExplosionEndsAtItsLastFrameEvenWhenFramesAreSkipped) {
         while (held && t < 5.0f) {
             Frame(dt);
             t += dt;
-            if (held) EXPECT_LT(e->sourceY, 20.0f * 40.0f);
+            if (held) {
+                EXPECT_LT(e->sourceY, 20.0f * 40.0f);
+            }
         }
         EXPECT_FALSE(held) << dt;
         EXPECT_GE(t, 20.0f / 19.0f) << "it showed all its frames";

@@ -166,7 +166,7 @@ TEST_F(MenuTest, TheFirstStateFollowsThePlayerStorage) {
     mode = &again;
     again.Enter();
     EXPECT_EQ(again.state, MainMenu);
-    EXPECT_EQ(GetProfileManager().playerName, L"PLAYER1");
+    EXPECT_EQ(GetProfileManager().PlayerName(), L"PLAYER1");
     again.Leave();
     mode = nullptr;
 }
