@@ -1,6 +1,7 @@
 #include "engine/drawed_object.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/graphics_device.h"
 
@@ -103,39 +104,78 @@ void CDrawedObject::ModulateTextureByVertexColor(CGraphicsDevice* d) {
     d->SetStageState(0, StageState::AlphaArg2, ArgDiffuse);
 }
 
+namespace {
+
+// The device keeps what it is given and ignores a value it already holds; most drawables of a
+// frame ask for the same states, so only the values that differ from the device's are handed
+// over (no call for the rest).
+class CStateSetter {
+public:
+    explicit CStateSetter(CGraphicsDevice* d) : d_(d), state_(d->State()) {}
+    void Render(RenderState s, uint32_t value) {
+        if (state_.Render(s) != value) d_->SetRenderState(s, value);
+    }
+    void Stage(int stage, StageState s, uint32_t value) {
+        if (state_.Stage(stage, s) != value) d_->SetStageState(stage, s, value);
+    }
+    void Transform(TransformKind k, const Matrix4& m) {
+        if (std::memcmp(&state_.Transform(k), &m, sizeof(Matrix4)) != 0) d_->SetTransform(k, m);
+    }
+    void Texture(int stage, CDeviceTexture* t) {
+        if (state_.texture[stage] != t) d_->SetTexture(stage, t);
+    }
+    void VertexFormat(uint32_t format) {
+        if (state_.vertexFormat != format) d_->SetVertexFormat(format);
+    }
+
+private:
+    CGraphicsDevice* d_;
+    const DeviceState& state_;
+};
+
+}  // namespace
+
 CGraphicsDevice* CDrawedObject::PrepareDevice() {
     CGraphicsDevice* d = device ? device : GetGraphicsDevice();
     if (!d) return nullptr;
-    d->SetRenderState(RenderState::Lighting, 0);
-    d->SetRenderState(RenderState::CullMode, CullNone);
-    d->SetRenderState(RenderState::BlendEnable, 1);
-    d->SetRenderState(RenderState::BlendOp, BlendOpAdd);
-    d->SetRenderState(RenderState::SrcBlend, BlendSrcAlpha);
-    d->SetRenderState(RenderState::DestBlend, BlendInvSrcAlpha);
-    d->SetRenderState(RenderState::DiffuseFromVertex, 1);
+    CStateSetter set(d);
+    set.Render(RenderState::Lighting, 0);
+    set.Render(RenderState::CullMode, CullNone);
+    set.Render(RenderState::BlendEnable, 1);
+    set.Render(RenderState::BlendOp, BlendOpAdd);
+    set.Render(RenderState::SrcBlend, BlendSrcAlpha);
+    set.Render(RenderState::DestBlend, BlendInvSrcAlpha);
+    set.Render(RenderState::DiffuseFromVertex, 1);
     for (int s = 0; s < 2; ++s) {
-        d->SetStageState(s, StageState::MagFilter, FilterLinear);
-        d->SetStageState(s, StageState::MinFilter, FilterLinear);
+        set.Stage(s, StageState::MagFilter, FilterLinear);
+        set.Stage(s, StageState::MinFilter, FilterLinear);
     }
     if (drawRecord.mipFlag) {
-        d->SetStageState(1, StageState::MipFilter, FilterPoint);
-        d->SetStageState(1, StageState::MaxMipLevel, 0);
+        set.Stage(1, StageState::MipFilter, FilterPoint);
+        set.Stage(1, StageState::MaxMipLevel, 0);
     }
-    d->SetTransform(TransformKind::Projection, MatrixOrthoRH(800.0f, 600.0f, 0.001f, 100.0f));
+    static const Matrix4 kProjection = MatrixOrthoRH(800.0f, 600.0f, 0.001f, 100.0f);
+    set.Transform(TransformKind::Projection, kProjection);
     const Matrix4 world =
         MatrixMultiply(MatrixMultiply(MatrixRotationYawPitchRoll(0.0f, 0.0f, angle),
                                       MatrixScaling(scaleX, scaleY, 1.0f)),
                        MatrixTranslation(x, -y, 0.0f));
-    d->SetTransform(TransformKind::World, world);
-    d->SetTransform(TransformKind::View,
-                    MatrixTranslation(-400.0f - viewOffsetX, 300.0f - viewOffsetY, 0.0f));
-    d->SetVertexFormat(kVertexColorTexFormat);
-    ModulateTextureByVertexColor(d);
-    d->SetStageState(1, StageState::ColorOp, OpDisable);
-    d->SetStageState(1, StageState::AlphaOp, OpDisable);
-    d->SetStageState(0, StageState::AddressU, AddressWrap);
-    d->SetStageState(0, StageState::AddressV, AddressWrap);
-    d->SetStageState(0, StageState::TexCoordIndex, 0);
+    set.Transform(TransformKind::World, world);
+    set.Transform(TransformKind::View,
+                  MatrixTranslation(-400.0f - viewOffsetX, 300.0f - viewOffsetY, 0.0f));
+    set.VertexFormat(kVertexColorTexFormat);
+    // As ModulateTextureByVertexColor.
+    set.Stage(0, StageState::ColorOp, OpModulate);
+    set.Stage(0, StageState::ColorArg1, ArgTexture);
+    set.Stage(0, StageState::ColorArg2, ArgDiffuse);
+    set.Stage(0, StageState::AlphaOp, OpModulate);
+    set.Stage(0, StageState::AlphaArg1, ArgTexture);
+    set.Stage(0, StageState::AlphaArg2, ArgDiffuse);
+    set.Stage(1, StageState::ColorOp, OpDisable);
+    set.Stage(1, StageState::AlphaOp, OpDisable);
+    set.Stage(0, StageState::AddressU, AddressWrap);
+    set.Stage(0, StageState::AddressV, AddressWrap);
+    set.Stage(0, StageState::TexCoordIndex, 0);
     if (texture) {
         const float sx = drawRecord.textureWidth > 0
                              ? static_cast<float>(drawRecord.imageWidth) /
@@ -146,15 +186,15 @@ CGraphicsDevice* CDrawedObject::PrepareDevice() {
                                    static_cast<float>(drawRecord.textureHeight)
                              : 1.0f;
         const Matrix4 scale = MatrixScaling(sx, sy, 1.0f);
-        d->SetTransform(TransformKind::Texture0, scale);
-        d->SetTransform(TransformKind::Texture1, scale);
-        d->SetStageState(0, StageState::TransformFlags, TransformCount2);
-        d->SetStageState(1, StageState::TransformFlags, TransformCount2);
-        d->SetTexture(0, texture);
+        set.Transform(TransformKind::Texture0, scale);
+        set.Transform(TransformKind::Texture1, scale);
+        set.Stage(0, StageState::TransformFlags, TransformCount2);
+        set.Stage(1, StageState::TransformFlags, TransformCount2);
+        set.Texture(0, texture);
     } else {
         // Untextured: the vertex colour alone (the stage's texture is left as it was).
-        d->SetStageState(0, StageState::ColorArg1, ArgCurrent);
-        d->SetStageState(0, StageState::AlphaArg1, ArgCurrent);
+        set.Stage(0, StageState::ColorArg1, ArgCurrent);
+        set.Stage(0, StageState::AlphaArg1, ArgCurrent);
     }
     return d;
 }

@@ -87,14 +87,19 @@ bool IsOrtho(const Matrix4& m) {
            AllFinite(m.m[0][0], m.m[1][1], m.m[2][2], m.m[3][2]);
 }
 
-/// The same sixteen values, bit for bit.
+/// The same sixteen values, bit for bit. Compared value by value, in the width a caller
+/// writes them: a matrix the caller has just built is read straight from its stores (a wider
+/// read waits for them to reach the cache first).
 bool SameBits(const Matrix4& a, const Matrix4& b) {
-    uint64_t x[8], y[8];
-    std::memcpy(x, &a, sizeof x);
-    std::memcpy(y, &b, sizeof y);
-    uint64_t d = 0;
-    for (int i = 0; i < 8; ++i) d |= x[i] ^ y[i];
-    return d == 0;
+    const float* x = &a.m[0][0];
+    const float* y = &b.m[0][0];
+    for (int i = 0; i < 16; ++i) {
+        uint32_t p, q;
+        std::memcpy(&p, x + i, 4);
+        std::memcpy(&q, y + i, 4);
+        if (p != q) return false;
+    }
+    return true;
 }
 
 /// What a batch shares: every state that a shader, a sampler or the blender sees.
