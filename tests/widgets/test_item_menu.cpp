@@ -217,6 +217,63 @@ TEST_F(ItemMenuTest, PostedWordsOfAClick) {
     EXPECT_EQ(b->message.senderParam, 1);
 }
 
+// Clicks of every length, however short (a tap can be pressed and released between two
+// frames, so the button sees the press for one frame only), and on either beat of the resting
+// counter: a press and a release over the button click it exactly once; a press that began
+// elsewhere or a release away from it does not.
+TEST_F(ItemMenuTest, EveryClickOverTheButtonClicksOnceWhateverItsTiming) {
+    struct Case {
+        const char* name;
+        PointerStep before;  // where the pointer rests before the press
+        int restFrames;      // frames resting there (an odd and an even count meet both beats)
+        PointerStep press;   // where the press is
+        int pressFrames;     // frames the button is seen down
+        PointerStep release;
+        int clicks;
+    };
+    const Case cases[] = {
+        {"one-frame tap after one frame over", kOver, 1, kOverDown, 1, kOver, 1},
+        {"one-frame tap after two frames over", kOver, 2, kOverDown, 1, kOver, 1},
+        {"one-frame tap after three frames over", kOver, 3, kOverDown, 1, kOver, 1},
+        {"one-frame tap after a long rest", kOver, 40, kOverDown, 1, kOver, 1},
+        {"one-frame tap after a long odd rest", kOver, 41, kOverDown, 1, kOver, 1},
+        {"two-frame click after two frames over", kOver, 2, kOverDown, 2, kOver, 1},
+        {"two-frame click after three frames over", kOver, 3, kOverDown, 2, kOver, 1},
+        {"held click", kOver, 4, kOverDown, 12, kOver, 1},
+        {"held click on the other beat", kOver, 5, kOverDown, 12, kOver, 1},
+        {"tap pressed elsewhere, released over", kAway, 3, kAwayDown, 1, kOver, 0},
+        {"tap pressed over, released away", kOver, 2, kOverDown, 1, kAway, 0},
+        {"tap pressed over on the other beat, released away", kOver, 3, kOverDown, 1, kAway, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CItemMenu* b = Button("Graphics\\bn_normal.tga", L"OK");
+        int clicks = 0;
+        auto count = [&](const std::vector<ObjectMessage*>& posted) {
+            if (PostedCode(posted, b) == ItemClick) ++clicks;
+        };
+        for (int i = 0; i < c.restFrames; ++i) count(Frame(c.before));
+        for (int i = 0; i < c.pressFrames; ++i) count(Frame(c.press));
+        // The release, then the pointer rests where it was let go.
+        for (int i = 0; i < 6; ++i) count(Frame(c.release));
+        EXPECT_EQ(clicks, c.clicks);
+        b->Kill();
+        Frame(kAway);
+    }
+
+    // Taps one after another, a frame or two apart: each one clicks.
+    CItemMenu* b = Button("Graphics\\bn_normal.tga", L"OK");
+    Frame(kOver);
+    for (int gap = 1; gap <= 4; ++gap) {
+        SCOPED_TRACE(gap);
+        int clicks = 0;
+        for (int i = 0; i < gap; ++i) clicks += PostedCode(Frame(kOver), b) == ItemClick;
+        clicks += PostedCode(Frame(kOverDown), b) == ItemClick;
+        clicks += PostedCode(Frame(kOver), b) == ItemClick;
+        EXPECT_EQ(clicks, 1);
+    }
+}
+
 TEST_F(ItemMenuTest, SoundClassesAndStylesThatNeverReact) {
     struct Case {
         const char* picture;
