@@ -222,7 +222,10 @@ ObjectMessage* CItemMenu::Update(FrameInput* in) {
                 }
                 if (state != 9) {
                     state = 9;
-                    return &message;
+                    // Resting over the button the counter goes 9 and 8 by turns; a press that
+                    // comes on an 8 is counted in this same frame, or a press and release
+                    // quicker than two frames would never arm the click.
+                    if (!held) return &message;
                 }
             }
         } else {

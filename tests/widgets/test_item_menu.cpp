@@ -2,8 +2,13 @@
 // scripted pointer frames, the option sliders and check boxes, and the looks it draws.
 #include <gtest/gtest.h>
 
+#include "engine/application.h"
+#include "engine/application_window.h"
 #include "engine/object_type.h"
+#include "engine/scene.h"
+#include "platform/window.h"
 #include "support/capture_device.h"
+#include "support/headless_app.h"
 #include "support/pictures.h"
 #include "widget_fixture.h"
 #include "widgets/button_id.h"
@@ -215,6 +220,126 @@ TEST_F(ItemMenuTest, PostedWordsOfAClick) {
     posted = Frame(kOver);
     EXPECT_TRUE(posted.empty());
     EXPECT_EQ(b->message.senderParam, 1);
+}
+
+// Clicks of every length, however short (a tap can be pressed and released between two
+// frames, so the button sees the press for one frame only), and on either beat of the resting
+// counter: a press and a release over the button click it exactly once; a press that began
+// elsewhere or a release away from it does not.
+TEST_F(ItemMenuTest, EveryClickOverTheButtonClicksOnceWhateverItsTiming) {
+    struct Case {
+        const char* name;
+        PointerStep before;  // where the pointer rests before the press
+        int restFrames;      // frames resting there (an odd and an even count meet both beats)
+        PointerStep press;   // where the press is
+        int pressFrames;     // frames the button is seen down
+        PointerStep release;
+        int clicks;
+    };
+    const Case cases[] = {
+        {"one-frame tap after one frame over", kOver, 1, kOverDown, 1, kOver, 1},
+        {"one-frame tap after two frames over", kOver, 2, kOverDown, 1, kOver, 1},
+        {"one-frame tap after three frames over", kOver, 3, kOverDown, 1, kOver, 1},
+        {"one-frame tap after a long rest", kOver, 40, kOverDown, 1, kOver, 1},
+        {"one-frame tap after a long odd rest", kOver, 41, kOverDown, 1, kOver, 1},
+        {"two-frame click after two frames over", kOver, 2, kOverDown, 2, kOver, 1},
+        {"two-frame click after three frames over", kOver, 3, kOverDown, 2, kOver, 1},
+        {"held click", kOver, 4, kOverDown, 12, kOver, 1},
+        {"held click on the other beat", kOver, 5, kOverDown, 12, kOver, 1},
+        {"tap pressed elsewhere, released over", kAway, 3, kAwayDown, 1, kOver, 0},
+        {"tap pressed over, released away", kOver, 2, kOverDown, 1, kAway, 0},
+        {"tap pressed over on the other beat, released away", kOver, 3, kOverDown, 1, kAway, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CItemMenu* b = Button("Graphics\\bn_normal.tga", L"OK");
+        int clicks = 0;
+        auto count = [&](const std::vector<ObjectMessage*>& posted) {
+            if (PostedCode(posted, b) == ItemClick) ++clicks;
+        };
+        for (int i = 0; i < c.restFrames; ++i) count(Frame(c.before));
+        for (int i = 0; i < c.pressFrames; ++i) count(Frame(c.press));
+        // The release, then the pointer rests where it was let go.
+        for (int i = 0; i < 6; ++i) count(Frame(c.release));
+        EXPECT_EQ(clicks, c.clicks);
+        b->Kill();
+        Frame(kAway);
+    }
+
+    // Taps one after another, a frame or two apart: each one clicks.
+    CItemMenu* b = Button("Graphics\\bn_normal.tga", L"OK");
+    Frame(kOver);
+    for (int gap = 1; gap <= 4; ++gap) {
+        SCOPED_TRACE(gap);
+        int clicks = 0;
+        for (int i = 0; i < gap; ++i) clicks += PostedCode(Frame(kOver), b) == ItemClick;
+        clicks += PostedCode(Frame(kOverDown), b) == ItemClick;
+        clicks += PostedCode(Frame(kOver), b) == ItemClick;
+        EXPECT_EQ(clicks, 1);
+    }
+}
+
+// The same through the game's main loop: the window's messages of a click as the window posts
+// them (a press posts the pointer position first), worked off one a pass with a frame before
+// each. A tap's press and release come in one burst; the button must still click once.
+TEST_F(ItemMenuTest, ClicksThroughTheMainLoopClickOnceHoweverShort) {
+    using M = WindowMessage;
+    const M over{M::MouseMove, 150, 115}, away{M::MouseMove, 10, 10};
+    const M downOver{M::LeftDown, 150, 115}, upOver{M::LeftUp, 150, 115};
+    const M downAway{M::LeftDown, 10, 10}, upAway{M::LeftUp, 10, 10};
+    // One burst of messages: the pass it is posted before and what it holds.
+    struct Burst {
+        int pass;
+        std::vector<M> messages;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Burst> bursts;
+        int clicks;
+    };
+    const Case cases[] = {
+        {"tap a while after the pointer came", {{0, {over}}, {6, {over, downOver, upOver}}}, 1},
+        {"tap on the other beat", {{0, {over}}, {7, {over, downOver, upOver}}}, 1},
+        {"tap moved there and pressed at once",
+         {{0, {away}}, {5, {over, over, downOver, upOver}}},
+         1},
+        {"two taps", {{0, {over}}, {6, {downOver, upOver}}, {13, {downOver, upOver}}}, 2},
+        {"two taps a beat apart",
+         {{0, {over}}, {6, {downOver, upOver}}, {12, {downOver, upOver}}},
+         2},
+        {"held click", {{0, {over}}, {6, {downOver}}, {20, {upOver}}}, 1},
+        {"held click on the other beat", {{0, {over}}, {7, {downOver}}, {20, {upOver}}}, 1},
+        {"pressed elsewhere, released over", {{0, {away}}, {6, {downAway, over, upOver}}}, 0},
+        {"pressed over, released elsewhere", {{0, {over}}, {6, {downOver, away, upAway}}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWindow window;  // never opened: only its message queue is used
+        CTestApp app(nullptr, &window);
+        ASSERT_TRUE(app.initialised);
+        auto* b =
+            dynamic_cast<CItemMenu*>(app.app->scene->CreateObject(20, TypeItemMenu, ButtonOk));
+        ASSERT_NE(b, nullptr);
+        ItemDesc d;
+        d.textureFile = "Graphics\\bn_normal.tga";
+        d.width = 100.0f;
+        d.height = 30.0f;
+        d.left = 100.0f;
+        d.top = 100.0f;
+        d.caption = L"OK";
+        ASSERT_EQ(b->Setup(d), 1);
+        CMainLoop loop(app.app.get(), &window, &app.input);
+        int clicks = 0;
+        for (int pass = 0; pass < 40; ++pass) {
+            for (const Burst& burst : c.bursts)
+                if (burst.pass == pass)
+                    for (const M& m : burst.messages) window.PostMessage(m);
+            app.now += 16;
+            loop.RunPass();
+            if (b->message.posted && b->message.code == ItemClick) ++clicks;
+        }
+        EXPECT_EQ(clicks, c.clicks);
+    }
 }
 
 TEST_F(ItemMenuTest, SoundClassesAndStylesThatNeverReact) {
