@@ -95,6 +95,8 @@ void CMainLoop::RunPass() {
     app_->Frame();
     CheckFocus(window_ ? window_->HasFocus() : true);
     if (raiseRequested && raiseRequested() && window_) window_->Raise();
+    if (copyDataReceived)
+        for (const std::string& text : copyDataReceived()) app_->ForwardCopyData(text);
     if (!window_) return;
     // At most one message a pass: a burst is worked off over several frames.
     window_->PumpEvents(input_);
@@ -168,5 +170,6 @@ int RunGame(const ModeFactory& createModes, const ApplicationSetup& setup) {
     // The process ends in ShutdownGame.
     CMainLoop loop(app, &window, &input);
     loop.raiseRequested = [] { return instance.TakeRaiseRequest(); };
+    loop.copyDataReceived = [] { return instance.TakeCopyData(); };
     for (;;) loop.RunPass();
 }

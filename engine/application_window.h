@@ -39,6 +39,9 @@ public:
     std::function<void()> onDestroy;
     /// Called when another copy asks for the window (default: raise it); polled each pass.
     std::function<bool()> raiseRequested;
+    /// The texts other programs handed over since the last pass (a copied-data message each);
+    /// polled each pass and passed on to the application's ForwardCopyData.
+    std::function<std::vector<std::string>()> copyDataReceived;
 
     int focus = 1;          ///< whether the window held the focus at the last check
     int pointerInside = 1;  ///< set by recorded mouse moves, cleared when the pointer leaves

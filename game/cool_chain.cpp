@@ -93,6 +93,7 @@ ObjectMessage* CCoolChain::RunFrame(FrameInput* input) {
     }
     CGameObject::Update(input);
     const float dt = (step < 0.0f || step > 1.0f) ? 0.0f : step;
+    bossStep = dt;
     for (ChainTimer* t : {&backTimer, &stopTimer, &recolourTimer}) {
         t->now += dt;
         (void)t->Expired();
@@ -481,7 +482,9 @@ void CCoolChain::AddKills(int mode, int count) {
 void CCoolChain::KillAndRemove(CBall* ball, int mode) {
     if (!ball) return;
     if (markedBall == ball) {
+        // The boss's marked ball is torn out and fired instead; it still counts as a kill.
         FireBossShot();
+        AddKills(BurstMatch, 1);
         return;
     }
     ball->Burst(mode | BurstMatch);
@@ -491,8 +494,9 @@ void CCoolChain::KillAndRemove(CBall* ball, int mode) {
 
 void CCoolChain::KillBallInPlace(CBall* ball) {
     if (!ball) return;
+    // The marked ball is torn out by its shot: it is not burst a second time, and counts once.
     if (markedBall == ball) FireBossShot();
-    ball->Burst(BurstMatch);
+    if (ball->IsAlive()) ball->Burst(BurstMatch);
     AddKills(BurstMatch, 1);
 }
 

@@ -200,6 +200,8 @@ public:
     /// Called by a ball that bursts while it owns a freeze source.
     void RemoveFreezeSource(CBall* ball);
     void ShatterFrozen(CBall* ball);
+    /// True while a freeze source of the chain belongs to ball.
+    bool OwnsFreezeSource(const CBall* ball) const;
 
     // --- super-bonuses (cool_chain_super.cpp) ----------------------------------------------
     bool KillRateReached();
@@ -259,7 +261,8 @@ public:
     CWeakHandle<CScorpion> lavaRunner;
     int lavaTaken = 0;
     float lavaPos = 0.0f;
-    float rearX = 0.0f;  ///< the rear ball at the start of the frame
+    std::vector<CWeakHandle<CBall>> lavaEaten;  ///< balls the runner has taken in this run
+    float rearX = 0.0f;                         ///< the rear ball at the start of the frame
     float rearY = 0.0f;
     float rearDistance = 0.0f;
     // The boss.
@@ -272,6 +275,7 @@ public:
     CWeakHandle<CSnakePart> headPart;
     CWeakHandle<CSnakePart> frontPart;  ///< world 12 only
     CWeakHandle<CSnakePart> tailParts[4];
+    float bossStep = 0.0f;  ///< the frame's time step, for the boss cycle
 
 private:
     ObjectMessage* RunFrame(FrameInput* input);
@@ -295,6 +299,20 @@ private:
     void LinkBefore(CBall* shot, CBall* hit);
     Vec2 BallPathPosition(CBall* ball, float* d) const;
     void EndCombo(CBall* ball);
+
+    // Freeze sources (cool_chain_bonus.cpp).
+    void FreezeSpread(CBall* ball, float dt);
+    void Thaw(CBall* ball, float f);
+    void EndFreeze(CBall* ball);
+
+    // The lava run (cool_chain_super.cpp).
+    void StopLava();
+    bool WasEaten(const CBall* ball) const;
+    void EatBalls(const std::vector<CBall*>& eaten);
+
+    // The boss (cool_chain_boss.cpp).
+    float LoopDistance(float d) const;
+    static void SoundManagerPlay(const char* name);
 };
 
 /// The chain of scene slot index as a CCoolChain (null when the slot is empty).

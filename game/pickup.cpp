@@ -1,6 +1,9 @@
 #include "game/pickup.h"
 
+#include <cmath>
+
 #include "engine/scene.h"
+#include "particles/particle_system.h"
 
 CPickup* ThrowPickup(CScene* scene, int type, float x, float y, float vx, float vy, int arg) {
     if (!scene) return nullptr;
@@ -12,4 +15,17 @@ CPickup* ThrowPickup(CScene* scene, int type, float x, float y, float vx, float 
     }
     pickup->Init(x, y, vx, vy, arg);
     return pickup;
+}
+
+bool InCatchBox(float x, float y, float launcherX, float launcherY) {
+    return std::fabs(x - launcherX) < 78.0f && std::fabs(y - launcherY) < 33.0f;
+}
+
+void FadeOutTrail(CParticleSystem* trail) {
+    if (!trail) return;
+    // A system that merely stops emitting would stay in the scene for good; finishing its
+    // emitters lets it end itself once its last particle is gone.
+    trail->FinishEmitters();
+    trail->dieWhenFinished = 1;
+    trail->emitting = 1;
 }

@@ -5,6 +5,8 @@
 
 #include "engine/drawed_object.h"
 
+class CParticleSystem;
+
 /// The layer pick-ups fly on.
 constexpr int kPickupLayer = 12;
 
@@ -19,3 +21,11 @@ public:
 /// Creates a pick-up of the object type on layer 12 and starts it. Null, and no object left
 /// behind, when the factory has no pick-up class for the type.
 CPickup* ThrowPickup(CScene* scene, int type, float x, float y, float vx, float vy, int arg);
+
+/// The launcher's catch box: |x - launcherX| < 78 and |y - launcherY| < 33, both strict.
+/// Coins, crystals and the boss's projectiles are caught by it.
+bool InCatchBox(float x, float y, float launcherX, float launcherY);
+
+/// A trail that should go: it emits no more, lets its live particles fade and then removes
+/// itself. Null does nothing.
+void FadeOutTrail(CParticleSystem* trail);

@@ -10,6 +10,7 @@
 #include "engine/base_mode.h"
 
 struct ObjectMessage;
+class CPlayerProfile;
 
 /// State numbers the shared handlers set; the modes use the same numbers for these windows.
 enum DialogState : int {
@@ -55,4 +56,21 @@ public:
     /// Where the exit dialog's CANCEL goes back to. The close request leaves returnState alone
     /// (the other dialogs use it).
     int exitReturnState = 0;
+    /// 1 when the close request came before the state it interrupted had opened its window
+    /// (CANCEL then lets that state's entry work run); 0 when the window is up below the exit
+    /// dialog and must not be built a second time.
+    int exitReturnNeedsEntry = 0;
+
+protected:
+    /// Goes back to target; unless needsEntry, without running its entry work again.
+    void ReturnToState(int target, int needsEntry);
+    /// The live record of the current player.
+    static CPlayerProfile& LiveProfile();
+
+private:
+    // What the handlers ask of the front end's coded windows (help pages, high scores, story).
+    void HelpToggle(const ObjectMessage* event);
+    void HiScoreRefill();
+    void StoryResume(const ObjectMessage* event);
+    bool StoryIsVictory() const;
 };

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -257,26 +258,67 @@ bool CSingleInstance::Acquire(const std::string& name) {
     return true;
 }
 
-bool CSingleInstance::AskFirstToRaise() {
-    if (socketPath_.empty()) return false;
+namespace {
+
+// A datagram on the instance socket: "raise", or "copy" followed by one text.
+constexpr char kCopyTag[] = "copy:";
+
+bool SendDatagram(const std::string& socketPath, const std::string& payload) {
     sockaddr_un addr{};
-    if (socketPath_.size() >= sizeof addr.sun_path) return false;
+    if (socketPath.empty() || socketPath.size() >= sizeof addr.sun_path) return false;
     const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
     addr.sun_family = AF_UNIX;
-    std::memcpy(addr.sun_path, socketPath_.c_str(), socketPath_.size() + 1);
-    const char request[] = "raise";
+    std::memcpy(addr.sun_path, socketPath.c_str(), socketPath.size() + 1);
     const bool sent =
-        sendto(fd, request, sizeof request - 1, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&addr),
-               sizeof addr) == static_cast<ssize_t>(sizeof request - 1);
+        sendto(fd, payload.data(), payload.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&addr),
+               sizeof addr) == static_cast<ssize_t>(payload.size());
     close(fd);
     return sent;
 }
 
+}  // namespace
+
+bool CSingleInstance::AskFirstToRaise() {
+    return SendDatagram(socketPath_, "raise");
+}
+
+bool CSingleInstance::SendCopyData(const std::string& name, const std::string& text) {
+    if (text.size() > kMaxCopyData) return false;
+    return SendDatagram(LockFolder() + "/" + name + ".sock", kCopyTag + text);
+}
+
+void CSingleInstance::Drain() {
+    if (socketFd_ < 0) return;
+    char buffer[kMaxCopyData + sizeof kCopyTag];
+    ssize_t got;
+    while ((got = recv(socketFd_, buffer, sizeof buffer, MSG_TRUNC)) >= 0) {
+        const std::string datagram(buffer,
+                                   static_cast<std::size_t>(std::min<ssize_t>(got, sizeof buffer)));
+        const std::size_t tag = sizeof kCopyTag - 1;
+        if (datagram.compare(0, tag, kCopyTag) == 0) {
+            // A text cut short by the buffer is no text that was sent: it is dropped.
+            if (static_cast<std::size_t>(got) <= sizeof buffer) {
+                std::string text = datagram.substr(tag);
+                text = text.substr(0, text.find('\0'));
+                copies_.push_back(text);
+            }
+        } else {
+            pendingRaise_ = true;
+        }
+    }
+}
+
 bool CSingleInstance::TakeRaiseRequest() {
-    if (socketFd_ < 0) return false;
-    bool any = false;
-    char buffer[16];
-    while (recv(socketFd_, buffer, sizeof buffer, 0) > 0) any = true;
+    Drain();
+    const bool any = pendingRaise_;
+    pendingRaise_ = false;
     return any;
+}
+
+std::vector<std::string> CSingleInstance::TakeCopyData() {
+    Drain();
+    std::vector<std::string> out;
+    out.swap(copies_);
+    return out;
 }

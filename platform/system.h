@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 /// Ticks of a monotonic counter (nanoseconds).
 int64_t GetPerformanceCounter();
@@ -59,8 +60,17 @@ public:
     bool Acquire(const std::string& name);
     /// Second copy: asks the copy that holds the lock to raise its window. True when asked.
     bool AskFirstToRaise();
-    /// First copy: true once for each raise request that arrived since the last call.
+    /// First copy: true once for each raise request that arrived since the last call. Texts
+    /// handed over by SendCopyData that arrive meanwhile are kept for TakeCopyData.
     bool TakeRaiseRequest();
+    /// First copy: the texts another program handed over (SendCopyData) since the last call,
+    /// in the order they came.
+    std::vector<std::string> TakeCopyData();
+    /// Another program: hands text (at most kMaxCopyData bytes) to the running copy that holds
+    /// the lock named name, as a copied-data message. False when no copy listens.
+    static bool SendCopyData(const std::string& name, const std::string& text);
+    /// The longest text SendCopyData hands over.
+    static constexpr std::size_t kMaxCopyData = 1024;
     /// The folder in which the lock is made: $XDG_RUNTIME_DIR, else the temporary folder.
     static std::string LockFolder();
 
@@ -69,4 +79,8 @@ private:
     std::string socketPath_;
     int lockFd_ = -1;
     int socketFd_ = -1;
+    std::vector<std::string> copies_;
+    bool pendingRaise_ = false;
+    /// Reads every waiting datagram: raise requests and handed-over texts.
+    void Drain();
 };

@@ -114,13 +114,15 @@ def names():
         out["EndPath%d.prs" % i] = sparkle((1, 0.4, 0.2), 30, 8)
         out["Map_Moneta_%d.prs" % i] = sparkle((1, 0.9, 0.3), 24, 5)
     for up in range(0, 4):
+        # A bonus firing is a burst where the ball was, bigger with the upgrade level; it ends
+        # by itself (nothing carries it along).
         for kind, c in (("Stop", (0.4, 0.6, 1)), ("Pricel", (1, 1, 1)), ("Back", (0.3, 1, 0.4)),
                         ("Freezeball", (0.5, 0.9, 1)), ("Fireball", (1, 0.5, 0.1))):
-            out["Bonus%s_upg%d.prs" % (kind, up)] = trail(c, 14 + 2 * up, 10 + 4 * up)
+            out["Bonus%s_upg%d.prs" % (kind, up)] = burst(c, 20 + 4 * up, 30 + 10 * up)
         out["BonusLight_upg%d.prs" % up] = burst((0.8, 0.9, 1), 20 + 4 * up, 30)
         out["BonusLightLine_upg%d.prs" % up] = trail((0.8, 0.9, 1), 10, 20)
         for i in range(1, 8):
-            out["BonusPainball%d_upg%d.prs" % (i, up)] = trail(COLOURS[i - 1], 14 + 2 * up, 10 + 4 * up)
+            out["BonusPainball%d_upg%d.prs" % (i, up)] = burst(COLOURS[i - 1], 20 + 4 * up, 30 + 10 * up)
             out["DestroyBall%d_upg%d.prs" % (i, up)] = burst(COLOURS[i - 1], 22 + 4 * up, 40)
     for name in ("BonusScore", "BonusScoreEnd", "BonusMonetaEnter", "BonusCrystalEnter", "BonusFreezePar",
                  "ChainExploid", "BossExploid", "Level_snake", "Level_destroy", "Level_combo", "Fullscala",

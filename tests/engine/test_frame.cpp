@@ -78,7 +78,9 @@ TEST(HeadlessFrame, ClearColorFollowsTheArrowKeys) {
         EXPECT_EQ(Sample(d, 700, 500), s.expected);
         EXPECT_EQ(Sample(d, 799, 0), s.expected);
     }
-    EXPECT_EQ(app.currentIndex, ModeMenu) << "the splash mode handed over to the menu";
+    // Without the archive the logos cannot be loaded: the splash keeps their time but shows
+    // nothing over the cleared screen.
+    EXPECT_EQ(app.currentIndex, ModeSplash) << "the splash mode shows its logos' time";
     EXPECT_GT(app.frameInput.frameCount, 0);
 }
 

@@ -74,9 +74,12 @@ void ChainTest::SetUp() {
     auto fake = std::make_unique<CFakeAudio>();
     audio = fake.get();
     sounds = std::make_unique<CSoundManager>(std::move(fake));
-    static const char* const kNames[] = {"BALL_EXPLODE1", "BALL_EXPLODE2", "BALL_EXPLODE3",
-                                         "BALL_EXPLODE4", "BALL_EXPLODE5", "COMBO",
-                                         "VIKAT"};
+    static const char* const kNames[] = {
+        "BALL_EXPLODE1", "BALL_EXPLODE2", "BALL_EXPLODE3", "BALL_EXPLODE4", "BALL_EXPLODE5",
+        "COMBO",         "VIKAT",         "LAVA",          "RECOLOR",       "GOLD",
+        "GOLD_CRASH",    "BOSS_SHAR",     "BOSS_SHOT_1",   "BOSS_SHOT_4",   "FREEZE_CRASH",
+        "MONETA",        "MONETA_ENTER",  "CRYSTAL",       "CRYSTAL_ENTER", "STOPBALLUPG0",
+        "FREEZEBALL0"};
     SoundFileSource files;
     files.readText = [](const std::string&) {
         std::string list = "{SOUNDS}";

@@ -1,12 +1,10 @@
-// The game's modes before their screens exist: the splash hands over to the menu at once, and
-// closing the window in the menu ends the game (no exit dialog to ask yet).
+// Closing the window while the menu is still loading ends the game without asking.
 #include <gtest/gtest.h>
 
 #include "engine/application_window.h"
 #include "engine/frame_input.h"
 #include "engine/scene.h"
 #include "modes/menu_mode.h"
-#include "modes/splash_mode.h"
 #include "platform/render_device_recording.h"
 #include "platform/window.h"
 
@@ -18,17 +16,7 @@ struct MainWindowScope {
     ~MainWindowScope() { SetMainWindow(nullptr); }
 };
 
-TEST(PlaceholderModes, SplashHandsOverToTheMenuInItsFirstUpdate) {
-    CScene scene;
-    CRecordingDevice device;
-    CSplashMode splash(&scene, &device);
-    FrameInput in{};
-    splash.Enter();
-    EXPECT_EQ(splash.Update(&in), ModeMenu);
-    splash.Leave();
-}
-
-TEST(PlaceholderModes, ClosingTheWindowInTheMenuQueuesTheEndOfTheGame) {
+TEST(MenuLoading, ClosingTheWindowWhileLoadingQueuesTheEndOfTheGame) {
     MainWindowScope main;
     CScene scene;
     CRecordingDevice device;
@@ -36,6 +24,8 @@ TEST(PlaceholderModes, ClosingTheWindowInTheMenuQueuesTheEndOfTheGame) {
     menu.Enter();
     EXPECT_EQ(main.window.QueuedMessages(), 0);
     menu.OnCloseRequest();
+    FrameInput in{};
+    menu.Update(&in);
     WindowMessage message{};
     ASSERT_TRUE(main.window.TakeMessage(&message));
     EXPECT_EQ(message.type, WindowMessage::Destroy);
