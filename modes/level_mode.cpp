@@ -176,7 +176,6 @@ int CLevelMode::Enter() {
     dialogOpen = 0;
     introStep = 1;
     noSavedChains = profile->savedChains[0].empty() && profile->savedChains[1].empty() ? 1 : 0;
-    leaveChainsStored = 0;
     cheatWon = 0;
     flaskFullLatch = 0;
 
@@ -184,6 +183,7 @@ int CLevelMode::Enter() {
 
     runPathIndex = 0;
     runParticle.Reset();
+    runActive = 0;
     SetPlainCursor(1);
     return 1;
 }
@@ -199,8 +199,9 @@ int CLevelMode::Leave() {
     if (levelWon) profile->ResetLevelProgress();
     if (nextMode != ModeMenu) {
         profile->ResetLevelProgress();
-    } else if (IsSnakeLevel() && !levelWon) {
-        // A boss level left for the menu resumes with its chains; a won one leaves none.
+    } else if (IsSnakeLevel() && !levelWon && state != LevelState::GameOver) {
+        // A boss level left for the menu resumes with its chains; a won one, or one whose game
+        // is over, leaves none.
         StoreChains();
     }
 
@@ -210,6 +211,11 @@ int CLevelMode::Leave() {
     }
     GetProfileManager().SaveProfile();
     StopWarning();
+    // The launcher goes with the scene; the other modes are not paused.
+    if (input) {
+        input->launcher = nullptr;
+        input->paused = 0;
+    }
 
     CDialogMode::Leave();
     return 1;

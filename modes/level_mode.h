@@ -160,8 +160,6 @@ public:
     unsigned drainedMask = 0;
     std::vector<std::unique_ptr<CBezierPath>> paths;
     int flaskFullLatch = 0;
-    /// The leave dialog stored the chains for this opening already.
-    int leaveChainsStored = 0;
     /// The cheat won the level in this frame (no waves then).
     int cheatWon = 0;
 

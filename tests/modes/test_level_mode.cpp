@@ -67,8 +67,11 @@ TEST_F(LevelMode, EnterLeaveEnterKeepsThePathAndChainCounts) {
             int chains = 0;
             for (int i = 0; i < 2; ++i) chains += GetCoolChain(&scene, i) ? 1 : 0;
             EXPECT_EQ(chains, c.paths);
+            EXPECT_NE(input.launcher, nullptr);
             mode->nextMode = ModeMap;
             mode->Leave();
+            // The launcher is gone with the scene: the next mode sees none.
+            EXPECT_EQ(input.launcher, nullptr);
             EXPECT_EQ(mode->PathCount(), 0);
             EXPECT_TRUE(record.pathSegments.empty());
             EXPECT_EQ(GetCoolChain(&scene, 0), nullptr);
@@ -515,8 +518,9 @@ TEST_F(LevelMode, ContinueAfterTheShopChoosesTheNextLevel) {
         EXPECT_EQ(mode->nextMode, c.nextMode);
         EXPECT_EQ(GetPlayerProfile().currentLevel.OrderValue(), c.next.OrderValue());
         EXPECT_EQ(GetPlayerProfile().levelAdvanced, c.nextMode == ModeMap ? 1 : 0);
-        if (c.nextMode == ModeMap)
+        if (c.nextMode == ModeMap) {
             EXPECT_EQ(GetLevelTable().startLevel.OrderValue(), c.next.OrderValue());
+        }
     }
 }
 
@@ -532,6 +536,10 @@ TEST_F(LevelMode, GameOverEndsInTheMenuWithANewGame) {
     Frame();
     Click();
     Frame();
+    ASSERT_TRUE(RunUntil(HighScores, 3));
+    Frame();
+    EXPECT_NE(mode->hiScoreWindow.Get(), nullptr);
+    Post(WidgetEvent, 0, ItemClick, ButtonBack);  // the high-score window's OK
     int next = -1;
     for (int i = 0; i < 5 && next < 0; ++i) {
         input.time += 1.0f / 60.0f;
@@ -540,6 +548,71 @@ TEST_F(LevelMode, GameOverEndsInTheMenuWithANewGame) {
     EXPECT_EQ(next, ModeMenu);
     EXPECT_EQ(GetPlayerProfile().lives, 5);
     EXPECT_GE(CountPlayed("GAME_OVER"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The developer's chords: Ctrl+Shift+F12 switches the aid on, then Ctrl+F11 wins the level at
+// once and Ctrl+F10 gives a life per press.
+TEST_F(LevelMode, TheDeveloperAidWinsEachKindOfLevelItsOwnWay) {
+    struct Case {
+        const char* name;
+        LevelKind kind;
+        int after;  // the state the frame after the chord leads to
+    };
+    const Case cases[] = {
+        {"normal: the flask fills and the level ends", LevelKind::Normal, EndBonusRun},
+        {"boss: the boss's end", LevelKind::Snake, BossHit},
+        {"combo: the end bonus run", LevelKind::Combo, EndBonusRun},
+        {"destroy: the end bonus run", LevelKind::Destroy, EndBonusRun},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseSounds(kLevelSounds);
+        std::vector<std::string> strings;
+        if (c.kind != LevelKind::Normal) strings = {"0011223300", "3322110033"};
+        UseLevel(1, static_cast<int>(c.kind), OnePath(), 2, strings);
+        ASSERT_TRUE(EnterAndPlay());
+        CPlayerProfile& profile = GetPlayerProfile();
+        // Without the switch the win chord does nothing.
+        Press(KeyLeftCtrl);
+        Press(KeyF11);
+        Frame();
+        EXPECT_EQ(mode->state, Playing);
+        Release(KeyF11);
+        Press(KeyLeftShift);
+        Press(KeyF12);
+        Frame();
+        Frame();
+        Release(KeyLeftShift);
+        Release(KeyF12);
+        EXPECT_EQ(profile.cheatMode, 1);
+        sounds->Update(0.0f);
+        EXPECT_EQ(CountPlayed("BOSS_SHAR"), 1);
+        const int lives = profile.lives;
+        for (int press = 0; press < 2; ++press) {
+            Press(KeyF10);
+            Frame();
+            Frame();
+            Release(KeyF10);
+            Frame();
+        }
+        EXPECT_EQ(profile.lives, lives + 2);
+        Press(KeyF11);
+        Frame();
+        Release(KeyF11);
+        Release(KeyLeftCtrl);
+        Frame();
+        EXPECT_EQ(mode->state, c.after);
+        if (c.kind == LevelKind::Normal) {
+            EXPECT_GT(profile.flaskValue, params.INC_KOLBA);
+        }
+        profile.cheatMode = 0;
+        mode->nextMode = ModeMap;
+        mode->Leave();
+    }
 }
 
 }  // namespace

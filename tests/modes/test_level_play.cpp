@@ -197,6 +197,24 @@ TEST_F(LevelPlay, ABossLevelWonByAShotThatReachesTheLauncher) {
     ASSERT_TRUE(PlayUntil(Statistics, 10));
     PlayFrame();
     EXPECT_TRUE(SoundPlaying("DIALOG"));
+    ASSERT_NE(mode->statsWall.Get(), nullptr);
+    // The wall counts up and reveals the world's wallpaper, whose view then opens.
+    for (int i = 0; i < 900 && !mode->wallpaperView; ++i) {
+        if (i % 60 == 0) Click();
+        PlayFrame();
+    }
+    ASSERT_NE(mode->wallpaperView.Get(), nullptr);
+    EXPECT_EQ(mode->statsWall->enabled, 0);
+    // On a boss level the wall's OK leads nowhere; the view's Close leads to the shop.
+    Post(WidgetEvent, 0, ItemClick, ButtonFileItem);
+    PlayFrame();
+    PlayFrame();
+    EXPECT_EQ(mode->state, Statistics);
+    Post(WidgetEvent, 0, ItemClick, ButtonCloseWallpaper);
+    PlayFrame();
+    PlayFrame();
+    EXPECT_EQ(mode->wallpaperView.Get(), nullptr);
+    EXPECT_TRUE(mode->state == UpgradeShop || mode->state == InGameHelp) << mode->state;
 }
 
 TEST_F(LevelPlay, AChainAtTheWellCostsALifeAndTheLastLifeEndsTheGame) {

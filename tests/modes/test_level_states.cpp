@@ -18,7 +18,7 @@ using namespace LevelState;
 enum class Start { Playing, Entered };
 enum class Paths { One, Two, TwoSecondEmpty };
 
-enum class Msg { None, AtWell0, AtWell1, Drained0, Drained1, BossShot, BarMenu };
+enum class Msg { None, AtWell0, AtWell1, Drained0, Drained1, BossShot, BarMenu, HiScoreOk };
 
 struct Step {
     bool space = false;
@@ -130,6 +130,9 @@ protected:
                 case Msg::BarMenu:
                     Post(WidgetEvent, 0, ItemClick, ButtonBarMenu);
                     break;
+                case Msg::HiScoreOk:
+                    Post(WidgetEvent, 0, ItemClick, ButtonBack);
+                    break;
                 case Msg::None:
                     break;
             }
@@ -209,7 +212,8 @@ TEST_F(LevelStates, FrameByFrame) {
          0,
          0,
          {Message(Msg::AtWell0, WellReached), Message(Msg::Drained0, LifeLost), Idle(GameOver),
-          Idle(GameOver), ClickStep(GameOver), Idle(HighScores), Idle(GameOver)}},
+          Idle(GameOver), ClickStep(GameOver), Idle(HighScores), Idle(HighScores),
+          Message(Msg::HiScoreOk, GameOver), Idle(GameOver)}},
         {"a boss level skips the start run",
          snake,
          Paths::One,
