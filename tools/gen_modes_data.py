@@ -149,9 +149,9 @@ def bar(full):
 
 def menu_sky(x, y):
     c = mix((70, 120, 200), (190, 215, 240), y / 339)
-    cloud = smooth_noise(x * 1.4, y * 2.5, 1.2)
-    if cloud > 0.35:
-        c = mix(c, (250, 250, 255), (cloud - 0.35) * 2.2)
+    cloud = smooth_noise(x * 0.45, y * 1.1, 1.2)
+    if cloud > 0.3:
+        c = mix(c, (250, 250, 255), (cloud - 0.3) * 2.0)
     return (*c, 255)
 
 
@@ -248,12 +248,22 @@ def map_sky(x, y):
     return (*c, 255)
 
 
+# The plates under the bar's MENU and PLAY buttons (the buttons themselves show only when the
+# pointer is over them), in the bar's own pixels: the bar's top-left is (93, 427.5) on screen.
+BAR_PLATES = [(136 - 93, 495 - 427), (549 - 93, 495 - 427)]
+
+
 def map_bar(x, y):
     edge = min(x, 613 - x, y, 144 - y)
     c = mix((120, 80, 40), (70, 45, 25), y / 145)
     c = mix(c, (150, 110, 60), 0.3 + 0.3 * math.sin(x * 0.05 + y * 0.01))
     if edge < 5:
         c = mix((230, 190, 100), c, edge / 5)
+    for px, py in BAR_PLATES:
+        if px - 2 <= x < px + 118 and py - 2 <= y < py + 30:
+            inner = min(x - px + 2, px + 117 - x, y - py + 2, py + 29 - y)
+            plate = mix((40, 70, 120), (20, 35, 70), (y - py) / 28)
+            c = (200, 170, 100) if inner < 2 else plate
     return (*c, 255)
 
 

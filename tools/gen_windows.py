@@ -209,21 +209,23 @@ def bullet_lines(p, x, y, lines, c=PALE, gap=22):
 def make_help():
     p = panel(788, 572)
     # window top-left (6, 14)
-    inset(p, 40, 60, 380, 230)  # the mouse demonstration
-    bullet_lines(p, 400, 80, ["Balls roll along the path", "towards the well.",
-                              "Shoot balls into the chain:", "three or more of one colour",
-                              "burst.", "", "Do not let the chain reach", "the well!"])
-    bullet_lines(p, 60, 300, ["Coins fall from burst balls:", "catch them with the launcher", "and spend them in the shop."])
-    bullet_lines(p, 60, 400, ["Bonus balls act when they", "burst or when you shoot them."])
-    bullet_lines(p, 560, 400, ["A bonus", "ball"], GOLD)
+    # window top-left (6, 14): the demonstration (ball, mouse and its captions) in the box,
+    # the coin at (71, 441) and the sample bonus ball at (511, 428) of the picture
+    inset(p, 40, 60, 560, 230)
+    bullet_lines(p, 60, 260, ["Balls roll along the path towards the well. Shoot balls",
+                              "into the chain: three or more of one colour burst.",
+                              "Do not let the chain reach the well!"])
+    bullet_lines(p, 110, 410, ["Coins fall from burst balls:", "catch them with the launcher",
+                               "and spend them in the shop."])
+    bullet_lines(p, 550, 410, ["A bonus ball acts", "when it bursts or", "when you shoot it."], GOLD)
     save("help_page_01.jpg", p, opaque=True)
 
     q = panel(741, 432, (28, 60, 100), (14, 34, 64))
     # top-left on the screen (29.5, 90): balls at x 75 / 495, y 162 + 41 i
     names = [("FREEZE", "stops the chain in ice"), ("FIREBALL", "burns a hole in the chain"),
              ("CROSSHAIR", "aims a line of sight"), ("PAINTBALL", "paints balls in its colour"),
-             ("LIGHTNING", "strikes balls of one colour"), ("ROLLBACK", "pushes the chain back"),
-             ("STOP", "stops the chain a while"), ("DESTRUCTION", "blows up nearby balls")]
+             ("LIGHTNING", "strikes one colour"), ("ROLLBACK", "pushes the chain back"),
+             ("STOP", "stops the chain"), ("DESTRUCTION", "blows up nearby balls")]
     for i, (n, d) in enumerate(names):
         bx = 75 + 420 * (i // 4) - 29
         by = 162 + 41 * (i % 4) - 90

@@ -97,6 +97,15 @@ protected:
         }
         return false;
     }
+    /// Clicks the centre of the live, visible button with that ButtonId; false when none.
+    bool ClickAtButton(int buttonId) {
+        for (CItemMenu* b : Objects<CItemMenu>())
+            if (b->param == buttonId && b->visible) {
+                ClickAt(b->x, b->y);
+                return true;
+            }
+        return false;
+    }
     bool DestroyQueued() {
         WindowMessage m{};
         bool any = false;

@@ -10,6 +10,7 @@
 #include "modes/map_mode.h"
 #include "modes/mode_fixture.h"
 #include "particles/particle_system.h"
+#include "support/archive_folder_fixture.h"
 #include "widgets/base_menu_big.h"
 
 namespace {
@@ -257,6 +258,53 @@ TEST_F(MapTest, TheSignShowsItsKindAndTheCoinSpins) {
     const float before = map.currentSign->sourceY;
     Frames(5);
     EXPECT_NE(map.currentSign->sourceY, before);
+}
+
+}  // namespace
+
+namespace {
+
+// A map path file without a usable shape (none at all, or a line of one knot), or no file:
+// the map shows its scenery only, has no sign to move and still answers the close button.
+class MapWithoutPathTest : public CArchiveFolderFixture {};
+
+TEST_F(MapWithoutPathTest, TheMapWithoutAPathShowsItsSceneryOnly) {
+    struct Case {
+        const char* name;
+        const char* pathFile;  // null: no file
+    };
+    const Case cases[] = {
+        {"no path file", nullptr},
+        {"no shape object", "*3DSMAX_ASCIIEXPORT 200\n*COMMENT \"nothing\"\n"},
+        {"a line of one knot",
+         "*SHAPEOBJECT {\n *SHAPE_LINECOUNT 1\n *SHAPE_LINE 0 {\n  *SHAPE_VERTEXCOUNT 1\n"
+         "  *SHAPE_VERTEX_KNOT 0 10.0 0.0 -20.0\n }\n}\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<CompoundFixtureEntry> entries = {{"Gonfig\\drozh.txt", ""}};
+        if (c.pathFile) entries.push_back({"Gonfig\\map_path.ase", c.pathFile});
+        WriteArchive(entries);
+        ResetArchive();
+        CScene scene;
+        CRecordingDevice device;
+        CMapMode map(&scene, &device);
+        map.Enter();
+        FrameInput in{};
+        for (int i = 0; i < 5; ++i) {
+            in.time += 1.0f / 60.0f;
+            in.mouseX = 790;
+            EXPECT_EQ(map.Update(&in), -1);
+        }
+        EXPECT_FALSE(map.currentSign);
+        EXPECT_FALSE(map.playButton);
+        EXPECT_EQ(map.state, MapView);
+        map.OnCloseRequest();
+        map.Update(&in);
+        map.Update(&in);
+        EXPECT_TRUE(map.exitWindow);
+        map.Leave();
+    }
 }
 
 }  // namespace

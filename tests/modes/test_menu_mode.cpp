@@ -7,6 +7,8 @@
 
 #include "engine/application.h"
 #include "engine/font.h"
+#include "engine/object_type.h"
+#include "frontend/windows.h"
 #include "level/scenery.h"
 #include "modes/dialog_fixture.h"
 #include "modes/menu_mode.h"
@@ -367,6 +369,101 @@ TEST_F(MenuTest, ALaterEntryGoesStraightToTheMenu) {
     EXPECT_FALSE(menu.loadingPicture->visible);
     EXPECT_EQ(menu.cover->color & 0x00FFFFFFu, 0u);
     EXPECT_LT(menu.coverFade.target, 0.02f);
+}
+
+}  // namespace
+
+namespace {
+
+class MenuWindowsTest : public MenuTest {
+protected:
+    /// The live objects that are the gallery, by class name of the windows' own.
+    int Galleries() {
+        int n = 0;
+        for (int layer = 0; layer < kLayerCount; ++layer)
+            for (CGameObject* o : scene.Layer(layer))
+                if (o->type == TypeWallpapers && !o->IsDead()) ++n;
+        return n;
+    }
+    ObjectMessage Pick(int slot) {
+        ObjectMessage m;
+        m.posted = 1;
+        m.enabled = 1;
+        m.messageClass = GalleryPick;
+        m.value = slot;
+        m.sender = menu.galleryWindow.Get();
+        return m;
+    }
+};
+
+// WALLPAPERS: a pick opens the view over the gallery, Close goes back to the same gallery, a
+// second pick opens a new view, CLOSE goes back to the main menu.
+TEST_F(MenuWindowsTest, OneGalleryServesEveryPick) {
+    ToMainMenu();
+    ASSERT_TRUE(ClickItem(menu.mainMenuWindow.Get(), "WALLPAPERS"));
+    Frames(30);
+    ASSERT_EQ(menu.state, MenuWallpaperGallery);
+    ASSERT_TRUE(menu.galleryWindow);
+    for (int slot : {2, 5}) {
+        SCOPED_TRACE(slot);
+        ObjectMessage pick = Pick(slot);
+        menu.HandleGalleryEvents({&pick});
+        EXPECT_EQ(menu.state, MenuWallpaperView);
+        EXPECT_EQ(menu.pickedWallpaper, slot);
+        Frames(30);
+        EXPECT_TRUE(menu.wallpaperView);
+        EXPECT_EQ(menu.galleryWindow->enabled, 0) << "the gallery below takes no picks";
+        ObjectMessage close = CodedClick(ButtonCloseWallpaper);
+        menu.HandleWallpaperViewEvents({&close});
+        EXPECT_EQ(menu.state, MenuWallpaperGallery);
+        EXPECT_FALSE(menu.wallpaperView);
+        Frames(30);
+        EXPECT_EQ(Galleries(), 1);
+        EXPECT_EQ(menu.galleryWindow->enabled, 1);
+    }
+    ObjectMessage closeGallery = CodedClick(ButtonCloseGallery);
+    menu.HandleGalleryEvents({&closeGallery});
+    EXPECT_EQ(menu.state, MainMenu);
+    EXPECT_FALSE(menu.galleryWindow);
+}
+
+// CHANGENAME: the list of players; SELECT with players listed goes back to the menu, CREATE
+// of a name in use and DELETE ask first and come back to the list.
+TEST_F(MenuWindowsTest, PlayerSelectionAndItsQuestions) {
+    ToMainMenu();
+    ASSERT_TRUE(GetProfileManager().CreatePlayer(L"Bob"));
+    ASSERT_TRUE(ClickItem(menu.mainMenuWindow.Get(), "CHANGENAME"));
+    Frames(30);
+    ASSERT_EQ(menu.state, MenuSelectPlayer);
+    ASSERT_TRUE(menu.selectPlayerWindow);
+    CBaseMenuBig* list = menu.selectPlayerWindow.Get();
+    EXPECT_GE(SelectedNameCount(list), 2);
+
+    ObjectMessage del = CodedClick(ButtonDelete);
+    menu.HandleSelectPlayer({&del});
+    EXPECT_EQ(menu.state, MenuDeletePlayerDialog);
+    Frames(30);
+    ASSERT_TRUE(menu.deleteWindow);
+    ASSERT_TRUE(ClickItem(menu.deleteWindow.Get(), "NO"));
+    EXPECT_EQ(menu.state, MenuSelectPlayer);
+    EXPECT_EQ(menu.selectPlayerWindow.Get(), list) << "the same list, not a new one";
+
+    ObjectMessage select = CodedClick(ButtonSelect);
+    menu.HandleSelectPlayer({&select});
+    EXPECT_EQ(menu.state, MainMenu);
+    EXPECT_FALSE(menu.selectPlayerWindow);
+}
+
+TEST_F(MenuWindowsTest, HighScoresOpenAndBackCloses) {
+    ToMainMenu();
+    ASSERT_TRUE(ClickItem(menu.mainMenuWindow.Get(), "HISCORE"));
+    Frames(30);
+    ASSERT_TRUE(menu.hiScoreWindow);
+    CBaseMenuBig* window = menu.hiScoreWindow.Get();
+    ASSERT_TRUE(ClickAtButton(ButtonBack));
+    EXPECT_EQ(menu.state, MainMenu);
+    EXPECT_FALSE(menu.hiScoreWindow);
+    EXPECT_FALSE(window->IsOpen());
 }
 
 }  // namespace
