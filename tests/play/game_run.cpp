@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +12,7 @@
 
 #include "engine/random.h"
 #include "game/ball.h"
+#include "game/pickup.h"
 #include "game/traveler.h"
 #include "modes/game_modes.h"
 #include "modes/level_mode.h"
@@ -136,6 +138,19 @@ void CGameRun::Key(HandKey key) {
     Pass(2);
 }
 
+void CGameRun::Chord(std::initializer_list<HandKey> keys) {
+    for (const HandKey k : keys) {
+        PushKey(window, k, true);
+        Pass(1);
+    }
+    Pass(2);
+    for (auto k = std::rbegin(keys); k != std::rend(keys); ++k) {
+        PushKey(window, *k, false);
+        Pass(1);
+    }
+    Pass(1);
+}
+
 void CGameRun::Type(const std::string& text) {
     for (const char c : text) {
         const bool upper = std::isupper(static_cast<unsigned char>(c)) != 0;
@@ -247,6 +262,13 @@ bool CGameRun::SaveFrame(const std::string& path) const {
     return static_cast<bool>(file) && !png.empty();
 }
 
+/// A ball where the shot will meet it: its place moved on by its speed over the time until
+/// the shot, fired a few frames from now, reaches its height.
+struct Seen {
+    CBall* ball = nullptr;
+    float x = 0.0f, y = 0.0f;
+};
+
 namespace {
 
 /// The balls a shot can hit, as the player sees them.
@@ -266,10 +288,10 @@ std::vector<CBall*> TargetBalls(const CScene* scene) {
 
 /// The ball a shot straight up from x meets first (the lowest one within reach); null when
 /// the shot meets none.
-CBall* FirstHit(const std::vector<CBall*>& balls, float x) {
-    CBall* first = nullptr;
-    for (CBall* b : balls)
-        if (std::fabs(b->x - x) < 28.0f && (!first || b->y > first->y)) first = b;
+const Seen* FirstHit(const std::vector<Seen>& balls, float x) {
+    const Seen* first = nullptr;
+    for (const Seen& b : balls)
+        if (std::fabs(b.x - x) < 30.0f && (!first || b.y > first->y)) first = &b;
     return first;
 }
 
@@ -285,48 +307,101 @@ int RunWith(const CBall* hit, uint32_t colour) {
 }
 
 struct Aim {
-    int score = -1;
+    float score = -1.0f;
     float x = 400.0f;
 };
 
-/// The best place for a colour: most balls of its run joined; else a bonus ball set off; else
-/// a shot that meets nothing; else anywhere.
-Aim BestAim(const std::vector<CBall*>& balls, uint32_t colour) {
+/// The best place for a colour: a run it completes, the nearer the well the better; else a
+/// bonus ball set off; else a ball of its colour it pairs with; else a shot that meets
+/// nothing; else anywhere.
+Aim BestAim(const std::vector<Seen>& balls, uint32_t colour) {
     Aim best;
-    for (float x = 30.0f; x <= 770.0f; x += 4.0f) {
-        const CBall* hit = FirstHit(balls, x);
-        int score = 0;
-        if (!hit)
-            score = 1;
-        else if ((hit->kind & 0x7Fu) == 0)
-            score = 2;
-        else if (const int run = RunWith(hit, colour); run > 0)
-            score = 2 + run;
+    float farthest = 1.0f;
+    for (const Seen& b : balls) farthest = std::max(farthest, b.ball->distance);
+    for (const Seen& target : balls) {
+        const float x = target.x;
+        if (x < 20.0f || x > 780.0f) continue;
+        const Seen* seen = FirstHit(balls, x);
+        const CBall* hit = seen ? seen->ball : nullptr;
+        const float urgency = hit ? hit->distance / farthest : 0.0f;
+        float score = 0.0f;
+        const int run = RunWith(hit, colour);
+        if (run >= 2)
+            score = 100.0f + 60.0f * urgency + static_cast<float>(run);
+        else if (hit && (hit->kind & 0x7Fu) == 0)
+            score = 50.0f + 40.0f * urgency;
+        else if (run == 1)
+            score = 20.0f + 20.0f * urgency;
         if (score > best.score) best = Aim{score, x};
     }
+    // A shot past every ball only changes the colour.
+    if (best.score < 20.0f)
+        for (float x = 30.0f; x <= 770.0f; x += 10.0f)
+            if (!FirstHit(balls, x)) {
+                if (best.score < 10.0f) best = Aim{10.0f, x};
+                break;
+            }
     return best;
 }
 
 }  // namespace
+
+std::vector<Seen> CGameRun::LookAtBalls(int passesToFire) {
+    // Two looks one frame apart give each ball's speed.
+    std::vector<std::pair<CWeakHandle<CBall>, Seen>> before;
+    for (CBall* b : TargetBalls(app->scene))
+        before.push_back({CWeakHandle<CBall>(b), {b, b->x, b->y}});
+    Pass(1);
+    std::vector<Seen> seen;
+    const float passSeconds = 0.75f * 0.033f;
+    for (auto& [handle, was] : before) {
+        CBall* b = handle.Get();
+        if (!b || !b->IsAlive() || !b->visible) continue;
+        const float flight =
+            std::max(0.0f, kTravelerY - kShotRaise - b->y) / kShotSpeed / passSeconds;
+        const float ahead = static_cast<float>(passesToFire) + flight;
+        seen.push_back({b, b->x + (b->x - was.x) * ahead, b->y + (b->y - was.y) * ahead});
+    }
+    return seen;
+}
 
 bool CGameRun::AimAndShoot() {
     const std::vector<CTraveler*> launchers = Objects<CTraveler>();
     if (launchers.empty()) return false;
     CTraveler* launcher = launchers.front();
     if (launcher->State() != LauncherState::Ready || !launcher->Shot()) return false;
-    std::vector<CBall*> balls = TargetBalls(app->scene);
+    const uint32_t loadedColour = launcher->loadedColour, nextColour = launcher->nextColour;
+    // Moving the pointer and pressing take four frames.
+    std::vector<Seen> balls = LookAtBalls(4);
     if (balls.empty()) return false;
-    const Aim loaded = BestAim(balls, launcher->loadedColour);
-    const Aim next = BestAim(balls, launcher->nextColour);
+    const Aim loaded = BestAim(balls, loadedColour);
+    const Aim next = BestAim(balls, nextColour);
     Aim aim = loaded;
-    if (next.score > loaded.score && launcher->nextColour != launcher->loadedColour) {
+    if (next.score > loaded.score && nextColour != loadedColour) {
         RightClick();
-        balls = TargetBalls(app->scene);
-        aim = BestAim(balls, launcher->loadedColour);
+        balls = LookAtBalls(4);
+        aim = BestAim(balls, nextColour);
     }
     MoveTo(static_cast<int>(aim.x), 420);
     LeftButton(true);
     Pass(1);
     LeftButton(false);
     return true;
+}
+
+bool CGameRun::CatchPickup() {
+    const std::vector<CTraveler*> launchers = Objects<CTraveler>();
+    if (launchers.empty()) return false;
+    const CPickup* lowest = nullptr;
+    for (const CPickup* p : Objects<CPickup>())
+        if (p->visible && p->y > 250.0f && p->y < 560.0f && (!lowest || p->y > lowest->y))
+            lowest = p;
+    if (!lowest || std::fabs(lowest->x - launchers.front()->x) < 40.0f) return false;
+    MoveTo(static_cast<int>(std::clamp(lowest->x, 20.0f, 780.0f)), 420);
+    return true;
+}
+
+void CGameRun::CloseWindow() {
+    PushQuit();
+    Pass(2);
 }

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ class CLevelMode;
 class CMenuMode;
 class CMapMode;
 class CBall;
+struct Seen;
 
 /// Runs body in a child process and expects it to end with no failed check; the child's
 /// messages show in the log. A child still running after limitSeconds is stopped.
@@ -54,6 +56,8 @@ public:
     void RightClick();
     /// A key pressed and released.
     void Key(HandKey key);
+    /// Keys held together, then released in the opposite order.
+    void Chord(std::initializer_list<HandKey> keys);
     /// Types text (letters and digits; capitals with shift).
     void Type(const std::string& text);
 
@@ -92,6 +96,10 @@ public:
     /// The scripted aim: shoots the loaded ball where it joins the most balls of its colour
     /// (swapping first when the next colour does better). False when it did not shoot.
     bool AimAndShoot();
+    /// Moves the launcher under the lowest falling coin or crystal; false when none needs it.
+    bool CatchPickup();
+    /// The window's close button.
+    void CloseWindow();
 
     CWindow window;
     CInput input;
@@ -103,6 +111,9 @@ public:
     std::vector<uint8_t> pixels;
 
 private:
+    /// The balls a shot can meet, each where the shot will meet it when fired after that many
+    /// frames (one frame passes while looking).
+    std::vector<Seen> LookAtBalls(int passesToFire);
     /// The window point (SDL's window coordinates) that shows a point of the 800 x 600 screen.
     void ToWindow(int lx, int ly, int* wx, int* wy) const;
     int windowX_ = 400, windowY_ = 300;

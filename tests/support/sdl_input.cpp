@@ -63,6 +63,18 @@ void PushKey(const CWindow& window, HandKey key, bool down) {
         case HandKey::Enter:
             code = SDL_SCANCODE_RETURN;
             break;
+        case HandKey::LeftCtrl:
+            code = SDL_SCANCODE_LCTRL;
+            break;
+        case HandKey::F10:
+            code = SDL_SCANCODE_F10;
+            break;
+        case HandKey::F11:
+            code = SDL_SCANCODE_F11;
+            break;
+        case HandKey::F12:
+            code = SDL_SCANCODE_F12;
+            break;
     }
     PushScancode(window, code, down);
 }
@@ -79,4 +91,10 @@ bool PushCharacterKey(const CWindow& window, char c, bool down) {
     if (code == SDL_SCANCODE_UNKNOWN) return false;
     PushScancode(window, code, down);
     return true;
+}
+
+void PushQuit() {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
 }

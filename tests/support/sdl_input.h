@@ -4,7 +4,7 @@
 
 class CWindow;
 
-enum class HandKey : int { Backspace, Escape, Space, LeftShift, Enter };
+enum class HandKey : int { Backspace, Escape, Space, LeftShift, Enter, LeftCtrl, F10, F11, F12 };
 
 /// The pointer moved to (x, y) of the window (SDL's window coordinates), by (dx, dy).
 void PushMouseMove(const CWindow& window, int x, int y, int dx, int dy);
@@ -14,3 +14,5 @@ void PushMouseButton(const CWindow& window, bool left, bool down, int x, int y);
 void PushKey(const CWindow& window, HandKey key, bool down);
 /// The key that types a letter or digit (either case); false for other characters.
 bool PushCharacterKey(const CWindow& window, char c, bool down);
+/// The window's close button (SDL's quit event).
+void PushQuit();
