@@ -64,6 +64,11 @@ int CApplication::Init(CWindow* window_, CInput* input, const ModeFactory& creat
     const int ok = device ? renderDevice->Init(std::move(device), window, input, appliedFullScreen)
                           : renderDevice->Init(window, input, appliedFullScreen);
     if (!ok) return 0;
+    if (renderDevice->IsFullScreen() != appliedFullScreen) {
+        // Full screen could not be had: the game starts in a window, and the options say so.
+        appliedFullScreen = renderDevice->IsFullScreen();
+        if (fullScreenRefused_) fullScreenRefused_(appliedFullScreen);
+    }
     RandomSeed(static_cast<uint32_t>(std::time(nullptr)));
     if (createModes) createModes(scene, Device(), modes);
     for (const auto& m : modes)
@@ -118,7 +123,9 @@ int CApplication::Frame() {
 int CApplication::ResetDevice(int fullScreen) {
     if (releaseHook_) releaseHook_();
     const int result = renderDevice->SetDisplayMode(fullScreen);
-    if (result == 1 && restoreHook_) restoreHook_();
+    // A switch that failed leaves the device as it was: its buffers come back as after a
+    // successful one. Only a lost device waits for the reset that recovers it.
+    if (result != 0 && restoreHook_) restoreHook_();
     return result;
 }
 
@@ -146,7 +153,10 @@ int CApplication::ApplyDisplayMode(int fullScreen) {
     if (fullScreen == failedFullScreen_) return 1;
     const int result = ResetDevice(fullScreen);
     if (result != 1) {
-        if (result < 0) failedFullScreen_ = fullScreen;
+        if (result < 0) {
+            failedFullScreen_ = fullScreen;
+            if (fullScreenRefused_) fullScreenRefused_(appliedFullScreen);
+        }
         return 0;
     }
     appliedFullScreen = fullScreen;
@@ -176,6 +186,11 @@ void CApplication::SetLeftButton(int down) {
     frameInput.leftClick = 0;
     if (frameInput.leftDown == 1 && down == 0) frameInput.leftClick = 1;
     frameInput.leftDown = down;
+}
+
+void CApplication::ReleaseLeftButtonOutside() {
+    std::lock_guard<std::mutex> lock(mouseLock);
+    frameInput.leftDown = 0;
 }
 
 void CApplication::ForwardCopyData(const std::string& text) {

@@ -62,6 +62,8 @@ public:
     void SetMousePosition(int x, int y);
     /// Left button press (1) or release (0); a release after a press makes a one-frame click.
     void SetLeftButton(int down);
+    /// The left button released outside the window: it is up, and no click comes of it.
+    void ReleaseLeftButtonOutside();
     /// Text sent by another program: the particle editor takes it as its file name.
     void ForwardCopyData(const std::string& text);
 
@@ -81,6 +83,11 @@ public:
     /// The current player's full-screen option, applied every frame (the game: the player
     /// profile's fullScreen). Without it the display mode stays as Init set it.
     void SetFullScreenSource(std::function<int()> source) { fullScreenSource_ = std::move(source); }
+    /// Told the mode really in force when a switch to the other one failed (the game: the
+    /// player's option is set back to it, so that the options show what the screen does).
+    void SetFullScreenRefusedHandler(std::function<void(int applied)> handler) {
+        fullScreenRefused_ = std::move(handler);
+    }
     /// The start-up read of the last player's option (the game: ReadLastPlayerFullScreen).
     /// Without it the game starts full screen, as without a player.
     void SetStoredFullScreenReader(std::function<int()> reader) {
@@ -125,6 +132,7 @@ private:
     int64_t frequency_ = 1;
     std::function<void(int)> sleeper_;
     std::function<int()> fullScreenSource_;
+    std::function<void(int)> fullScreenRefused_;
     std::function<int()> storedFullScreenReader_;
     std::function<void(const FrameInput&)> timerUpdater_;
     std::function<void()> releaseHook_;

@@ -6,6 +6,10 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
+#include "engine/archive.h"
+#include "engine/frame_pacer.h"
 #include "engine/sound_manager.h"
 #include "engine/streams.h"
 #include "platform/input.h"
@@ -21,10 +25,16 @@ std::wstring CaptionFromText(const std::wstring& text) {
     std::wistringstream in(text);
     std::wstring line;
     bool any = false;
-    while (std::getline(in, line)) {
+    while (caption.size() < kMaxCaptionUnits && std::getline(in, line)) {
         caption += line;
         caption += L' ';
         any = true;
+    }
+    // A window title the window system takes: longer captions are cut, never half a pair.
+    if (caption.size() > kMaxCaptionUnits) {
+        std::size_t cut = kMaxCaptionUnits;
+        if (caption[cut - 1] >= 0xD800 && caption[cut - 1] <= 0xDBFF) --cut;
+        caption.resize(cut);
     }
     return any ? caption : std::wstring(L" ");
 }
@@ -65,6 +75,10 @@ void CMainLoop::HandleMessage(const WindowMessage& m) {
             break;
         case WindowMessage::LeftUp:
             app_->SetLeftButton(0);
+            break;
+        case WindowMessage::LeftUpOutside:
+            // Dragged off the window and let go: the button is up, but nothing was clicked.
+            app_->ReleaseLeftButtonOutside();
             break;
         case WindowMessage::MouseLeave:
             pointerInside = 0;
@@ -124,7 +138,9 @@ std::string ShortcutUrl(const std::string& text) {
 
 std::vector<std::string> ShutdownOpenList() {
     std::vector<std::string> list;
-    if (IsFileReadable("play.url")) list.push_back("play.url");
+    // Found in any case ("Play.URL"), as on the system the link was made for.
+    const std::string playUrl = FindPathIgnoringCase("play.url");
+    if (!playUrl.empty() && IsFileReadable(playUrl)) list.push_back(playUrl);
     return list;
 }
 
@@ -148,17 +164,42 @@ void PostDestroyMessage() {
     if (g_mainWindow) g_mainWindow->PostMessage({WindowMessage::Destroy, 0, 0});
 }
 
+std::string ArchiveProblem() {
+    if (IsArchiveOpen()) return std::string();
+    std::string why = ArchiveOpenFailure();
+    if (why.empty()) why = "it cannot be read";
+    char folder[4096];
+    const std::string where = getcwd(folder, sizeof folder) ? std::string(folder) + "/" : "";
+    return "The game's data file " + where + kArchiveFileName + " cannot be used: " + why +
+           ".\n\nStart the game from the folder that holds data.dat (the build puts it beside "
+           "the game), or pack it again from the data folder.";
+}
+
 int RunGame(const ModeFactory& createModes, const ApplicationSetup& setup) {
-    // Reading the caption is the first use of the archive.
-    const std::wstring caption = ReadCaption();
-    // One copy only: a second one asks the first to come forward and ends.
+    SetAllocatorThresholds();
+    // One copy only, before anything else is read: a second one asks the first to come
+    // forward and ends.
     static CSingleInstance instance;
     if (!instance.Acquire(kSingleInstanceName)) {
         instance.AskFirstToRaise();
         return 0;
     }
+    // Reading the caption is the first use of the archive.
+    const std::wstring caption = ReadCaption();
+    // Without the archive there is nothing to show: say which file and why, rather than
+    // open a black window.
+    const std::string problem = ArchiveProblem();
+    if (!problem.empty()) {
+        ShowMessageBoxAndLog(problem, "Vorlendaria");
+        return 1;
+    }
     static CWindow window;
     static CInput input;
+    if (!StartVideo()) {
+        // Nothing could show the game: say so, rather than run where nobody can see or end it.
+        std::fprintf(stderr, "Vorlendaria: no display found (the game needs a desktop session)\n");
+        return 1;
+    }
     if (!window.Create(" ", 10, 10, kScreenWidth, kScreenHeight)) return 0;
     SetMainWindow(&window);
     CApplication* app = GetApplication();
@@ -171,5 +212,9 @@ int RunGame(const ModeFactory& createModes, const ApplicationSetup& setup) {
     CMainLoop loop(app, &window, &input);
     loop.raiseRequested = [] { return instance.TakeRaiseRequest(); };
     loop.copyDataReceived = [] { return instance.TakeCopyData(); };
-    for (;;) loop.RunPass();
+    CFramePacer pacer;
+    for (;;) {
+        loop.RunPass();
+        pacer.Wait();
+    }
 }

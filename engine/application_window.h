@@ -2,6 +2,7 @@
 // handling of its messages and the main loop that runs one application frame per pass.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,8 +12,12 @@
 
 class CInput;
 
+/// Longest caption, in units: window systems refuse (or choke on) titles of megabytes.
+inline constexpr std::size_t kMaxCaptionUnits = 255;
+
 /// The caption from the text of "Gonfig\caption.txt": every line (up to a line feed, which is
-/// dropped; a carriage return stays) followed by one blank. No line at all gives " ".
+/// dropped; a carriage return stays) followed by one blank, cut to kMaxCaptionUnits units. No
+/// line at all gives " ".
 std::wstring CaptionFromText(const std::wstring& text);
 /// Reads "Gonfig\caption.txt" from the data archive (its first use opens the archive) and
 /// makes the caption of it; a missing file gives " ".
@@ -74,7 +79,13 @@ void PostDestroyMessage();
 /// the player and the particle effects).
 using ApplicationSetup = std::function<void(CApplication& app)>;
 
-/// The program: caption, single instance, window, the application (set up by `setup`, then
-/// initialised with `createModes`), main loop. Returns 0 on every early exit; otherwise the
-/// process ends in ShutdownGame.
+/// Why the data archive cannot be used, in words for the player (which file, why, what to do);
+/// "" when it is open.
+std::string ArchiveProblem();
+
+/// The program: single instance, caption, window, the application (set up by `setup`, then
+/// initialised with `createModes`), main loop. A "data.dat" that is missing or refused is
+/// reported (a message box and standard error) and gives exit code 1; without a display it says
+/// "no display found" and returns 1; a second copy returns 0; otherwise the process ends in
+/// ShutdownGame.
 int RunGame(const ModeFactory& createModes, const ApplicationSetup& setup);

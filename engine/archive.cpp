@@ -12,6 +12,7 @@ struct ArchiveState {
     CArchiveNode root;
     CCompoundFile file;
     bool built = false;
+    std::string failure;
 };
 
 ArchiveState& State() {
@@ -28,9 +29,14 @@ std::string UpperName(const std::u16string& name) {
     std::string narrow;
     const std::size_t n = std::min<std::size_t>(name.size(), 99);
     narrow.reserve(n);
-    for (std::size_t i = 0; i < n && name[i] != u'\0'; ++i)
-        narrow.push_back(static_cast<char>(ToUpperAscii(
-            static_cast<unsigned char>(WideCharToCp1252(static_cast<wchar_t>(name[i]), '?')))));
+    for (std::size_t i = 0; i < n && name[i] != u'\0'; ++i) {
+        const char16_t unit = name[i];
+        const int byte =
+            unit < 0x80
+                ? unit
+                : static_cast<unsigned char>(WideCharToCp1252(static_cast<wchar_t>(unit), '?'));
+        narrow.push_back(static_cast<char>(ToUpperAscii(byte)));
+    }
     return narrow;
 }
 
@@ -38,23 +44,30 @@ std::string UpperName(const std::u16string& name) {
 
 bool BuildArchiveTree(const CCompoundStorage& storage, CArchiveNode* node) {
     if (!node || !storage.IsOpen()) return false;
-    // Built aside and moved in only when every sub-storage opened, so a failure leaves no
-    // half-built tree behind.
-    std::map<std::string, std::unique_ptr<CArchiveNode>> children;
-    for (const CompoundElement& element : storage.Enumerate(kMaxListedElements)) {
-        auto child = std::make_unique<CArchiveNode>();
-        child->storage = storage;
-        child->name = UpperName(element.name);
-        child->type = static_cast<int>(element.type);
-        if (element.type == CompoundElementType::Storage) {
-            CCompoundStorage sub;
-            if (storage.OpenStorage(element.name, CompoundMode::Read, sub) != S_OK) return false;
-            if (!BuildArchiveTree(sub, child.get())) return false;
-        }
-        // A later element of the same upper-cased name replaces the earlier one.
-        auto& slot = children[child->name];
-        slot = std::move(child);
-    }
+    // Built aside and moved in at the end.
+    std::unordered_map<std::string, std::unique_ptr<CArchiveNode>> children;
+    children.reserve(std::min(storage.ElementCount(), kMaxListedElements));
+    std::size_t listed = 0;
+    storage.ForEachElement(
+        [&](const std::u16string& name, CompoundElementType type, std::size_t index) {
+            if (listed >= kMaxListedElements) return;
+            ++listed;
+            auto child = std::make_unique<CArchiveNode>();
+            child->storage = storage;
+            child->name = UpperName(name);
+            child->type = static_cast<int>(type);
+            child->index = index;
+            if (type == CompoundElementType::Storage) {
+                CCompoundStorage sub;
+                // A storage that cannot be opened is missing; the rest stays readable.
+                if (storage.OpenStorageAt(index, CompoundMode::Read, sub) != S_OK ||
+                    !BuildArchiveTree(sub, child.get()))
+                    return;
+            }
+            // A later element of the same upper-cased name replaces the earlier one.
+            auto& slot = children[child->name];
+            slot = std::move(child);
+        });
     if (node->children.empty()) {
         node->children.swap(children);
     } else {
@@ -72,10 +85,16 @@ bool OpenArchiveStream(const char* path, CCompoundStream* out, CArchiveNode* nod
         if (!state.built) {
             // Read shared, so that a second copy of the game can read its caption too.
             CCompoundFile file;
-            if (file.Open(kArchiveFileName, CompoundMode::Read) != S_OK) return false;
+            if (file.Open(kArchiveFileName, CompoundMode::Read) != S_OK) {
+                state.failure = file.OpenFailure();
+                return false;
+            }
             CArchiveNode root;
-            if (!BuildArchiveTree(file.Root(), &root))
+            if (!BuildArchiveTree(file.Root(), &root)) {
+                state.failure = "its folders cannot be listed";
                 return false;  // the file closes here: nothing stays locked or half built
+            }
+            state.failure.clear();
             state.root.children = std::move(root.children);
             state.file = std::move(file);
             state.built = true;
@@ -99,8 +118,8 @@ bool OpenArchiveStream(const char* path, CCompoundStream* out, CArchiveNode* nod
             node = child;
             continue;
         }
-        return child->storage.OpenStream(Cp1252ToUtf16(child->name), CompoundMode::Read, *out) ==
-               S_OK;
+        // Opened by its position: no second lookup and no conversion of the name.
+        return child->storage.OpenStreamAt(child->index, CompoundMode::Read, *out) == S_OK;
     }
 }
 
@@ -109,6 +128,11 @@ void ResetArchive() {
     state.root.children.clear();
     state.file.Revert();
     state.built = false;
+    state.failure.clear();
+}
+
+std::string ArchiveOpenFailure() {
+    return State().built ? std::string() : State().failure;
 }
 
 bool IsArchiveOpen() {

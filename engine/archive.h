@@ -3,9 +3,10 @@
 // into an in-memory name tree (names upper-cased) so that lookups ignore case.
 #pragma once
 
-#include <map>
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "platform/compound_file.h"
 
@@ -14,7 +15,9 @@ struct CArchiveNode {
     CCompoundStorage storage;  ///< the storage that holds this element (its parent)
     std::string name;          ///< the element's name, ASCII letters upper-cased, <= 99 bytes
     int type = 0;              ///< 1 storage, 2 stream (0 for the root)
-    std::map<std::string, std::unique_ptr<CArchiveNode>> children;  ///< empty for streams
+    std::size_t index = 0;     ///< the element's position in `storage` (opened without a lookup)
+    /// The one name index: upper-cased name to node (empty for streams).
+    std::unordered_map<std::string, std::unique_ptr<CArchiveNode>> children;
 };
 
 /// Name of the archive file, looked up in the current directory.
@@ -29,8 +32,9 @@ inline constexpr const char* kArchiveFileName = "data.dat";
                                      int top);
 
 /// Lists `storage` into `node`'s children, recursively: at most the first 1000 elements of a
-/// storage, as the original did. When a sub-storage cannot be opened the result is false and
-/// `node` is left as it was (no half-built tree).
+/// storage, as the original did. Nothing is opened: a damaged stream is found out when it is
+/// opened and then reads as missing, and a sub-storage that cannot be opened is left out (the
+/// rest stays readable). False only without a storage or node.
 [[nodiscard]] bool BuildArchiveTree(const CCompoundStorage& storage, CArchiveNode* node);
 
 /// Forgets the tree and closes the archive, so that the next lookup opens "data.dat" anew.
@@ -39,6 +43,10 @@ void ResetArchive();
 
 /// True when the tree has been built from an open archive.
 bool IsArchiveOpen();
+
+/// Why the last attempt to open "data.dat" failed, in plain words ("" when it is open or has
+/// not been tried).
+std::string ArchiveOpenFailure();
 
 /// The root of the name tree (empty until the archive is listed).
 CArchiveNode& GetArchiveRoot();

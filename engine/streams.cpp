@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "engine/archive.h"
+#include "platform/system.h"
 #include "platform/text_codec.h"
 
 namespace {
@@ -163,7 +164,8 @@ void CStorageStream::Open(const char* name) {
             return;
         }
     } else {
-        const std::string path = LooseFilePath(lookup);
+        // The data was made where names are found in any case: so are they here.
+        const std::string path = FindPathIgnoringCase(LooseFilePath(lookup));
         std::vector<unsigned char> bytes;
         if (path.empty() || !ReadLooseFile(path, bytes)) return;
         stream = CCompoundStream::FromBytes(std::move(bytes));
@@ -268,10 +270,28 @@ bool ReadArchiveFile(const char* name, std::vector<unsigned char>& bytes) {
     bytes.clear();
     CCompoundStream stream;
     if (!OpenArchiveStream(name, &stream, &GetArchiveRoot(), 1)) return false;
-    if (const auto* data = stream.Bytes()) bytes = *data;
+    const auto* data = stream.Bytes();
+    if (!data) return false;  // damaged: reads as missing
+    bytes = *data;
     stream.Release();
     return true;
 }
+
+namespace {
+
+// A text file of the archive; one larger than kMaxTextFileBytes reads as missing.
+bool ReadArchiveText(const char* name, std::vector<unsigned char>& bytes) {
+    bytes.clear();
+    CCompoundStream stream;
+    if (!OpenArchiveStream(name, &stream, &GetArchiveRoot(), 1)) return false;
+    if (stream.Size() > kMaxTextFileBytes) return false;
+    const auto* data = stream.Bytes();
+    if (!data) return false;
+    bytes = *data;
+    return true;
+}
+
+}  // namespace
 
 CStrStream::CStrStream() = default;
 
@@ -281,7 +301,7 @@ CStrStream::CStrStream(const char* name) {
 
 bool CStrStream::Open(const char* name) {
     std::vector<unsigned char> bytes;
-    const bool found = ReadArchiveFile(name, bytes);
+    const bool found = ReadArchiveText(name, bytes);
     clear();
     if (!found) {
         opened = 0;
@@ -302,7 +322,7 @@ CWStrStream::CWStrStream(const char* name) {
 
 bool CWStrStream::Open(const char* name) {
     std::vector<unsigned char> bytes;
-    const bool found = ReadArchiveFile(name, bytes);
+    const bool found = ReadArchiveText(name, bytes);
     clear();
     if (!found) {
         opened = 0;

@@ -7,6 +7,7 @@
 
 #include "engine/streams_xml.h"
 
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -80,14 +81,18 @@ private:
     mutable long padding_ = -1;  // bytes of padding, worked out on the first getSize()
 };
 
+/// Largest text file read from the archive (8-bit or UTF-16 text, and XML): no real file comes
+/// near it, and a larger one reads as missing rather than taking hundreds of megabytes.
+inline constexpr std::uint64_t kMaxTextFileBytes = 4u << 20;
+
 /// A whole archive file as 8-bit text; read with the standard stream operations.
 class CStrStream : public std::istringstream {
 public:
     CStrStream();
     explicit CStrStream(const char* name);
     /// Reads the archive file `name` (archive only, no name normalisation); the text ends at the
-    /// first zero byte. False when the archive has no such file; the stream then stays not open
-    /// and empty.
+    /// first zero byte. False when the archive has no such file or it is larger than
+    /// kMaxTextFileBytes; the stream then stays not open and empty.
     bool Open(const char* name);
     int IsOpen() const { return opened; }
     void Close() { opened = 0; }

@@ -15,8 +15,8 @@
 using XmlReader = irr::io::IrrXMLReader;
 
 /// An 8-bit reader over the whole of an open stream (irrXML reads it all at creation, so the
-/// stream is no longer needed afterwards). Null when the stream is closed or the reader cannot
-/// be made.
+/// stream is no longer needed afterwards). Null when the stream is closed, the file is larger
+/// than kMaxTextFileBytes, or the reader cannot be made.
 [[nodiscard]] std::unique_ptr<XmlReader> CreateXmlReader(CStorageStream& stream);
 
 /// Calls fn() for every element node up to the first end tag (the current element's own end,

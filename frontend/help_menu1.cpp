@@ -227,15 +227,9 @@ private:
         return ball;
     }
 
-    /// The coin of the page, spinning in place. Until the falling coins of play exist as their
-    /// own class, a coin ball stands in for it.
+    /// The coin of the page, standing in place: a coin ball, until the falling coins of play
+    /// (whose set-up the page would need) exist as their own class.
     CDrawedObject* Coin() {
-        CGameObject* made = CreateChild(layer + 1, TypeCoin, 1);
-        if (auto* coin = dynamic_cast<CDrawedObject*>(made)) {
-            coin->SetPosition(77.0f, 455.0f);
-            return coin;
-        }
-        if (made) made->Kill();
         CBall* ball = Ball(2, 77.0f, 455.0f, BallKind::Colour1);
         if (ball) ball->MarkCoin();
         return ball;

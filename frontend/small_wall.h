@@ -15,10 +15,10 @@ public:
     /// Gives the mask's texture back.
     ~CSmallWall() override;
 
-    /// The wallpaper `picture` drawn 266 x 200 at (x, y); the mask "Graphics\wall_stat_NN.jpg"
-    /// of the wall number (two digits at least); threshold 0 and mask-only. Returns 1.
-    int Create(const std::string& picture, float px, float py, int wallNumber);
-    using CDrawedObject::Create;
+    /// The drawable's Create, taken over: the wallpaper `picture` drawn 266 x 200 centred on
+    /// (px, py); the mask "Graphics\wall_stat_NN.jpg" of the wall number (two digits at
+    /// least); threshold 0 and mask-only. Returns the drawable's result.
+    int Create(const std::string& picture, float px, float py, int wallNumber) override;
 
     /// The wallpaper scaled into the quad (unless mask-only), then the mask alpha-tested
     /// against the threshold: opaque over the wallpaper, or alone and faded with the object

@@ -102,40 +102,49 @@ int StoryPictureAt(const std::vector<int>& thresholds, float scrollPos) {
     return -1;
 }
 
-UpgradePrices ParseUpgradePrices(const std::string& text) {
-    UpgradePrices p;
-    std::istringstream in(text);
-    std::string word;
-    bool pricesOk = true;
-    for (int record = 0; record <= kShopRows && pricesOk; ++record) {
-        if (!(in >> word)) {
-            pricesOk = false;
-            break;
-        }
-        if (record == kShopRows) {
-            pricesOk = ReadInt(in, &p.life);
-        } else {
-            for (int level = 0; level < 3 && pricesOk; ++level)
-                pricesOk = ReadInt(in, &p.levels[static_cast<size_t>(record)][level]);
-        }
+namespace {
+
+/// The nine price records; false when a word that is no number stands where a price belongs
+/// (the prices read so far stay).
+bool ReadPriceBlock(std::istream& in, UpgradePrices* p) {
+    std::string label;
+    for (int record = 0; record < kShopRows; ++record) {
+        if (!(in >> label)) return false;
+        for (int level = 0; level < 3; ++level)
+            if (!ReadInt(in, &p->levels[static_cast<size_t>(record)][static_cast<size_t>(level)]))
+                return false;
     }
-    if (!pricesOk) return p;  // a broken price block leaves no trustworthy descriptions either
-    int row = 0;
-    int line = 0;
+    if (!(in >> label)) return false;
+    return ReadInt(in, &p->life);
+}
+
+/// The description rows: "|" starts the row's next line, "[]" ends the row; rows past nine and
+/// lines past eight are dropped.
+void ReadDescriptions(std::istream& in, UpgradePrices* p) {
+    size_t row = 0;
+    size_t line = 0;
+    std::string word;
     while (in >> word) {
+        const bool kept = row < kDescriptionRows && line < kDescriptionLines;
         if (word == "[]") {
-            if (row < kDescriptionRows && line < kDescriptionLines)
-                p.descriptions[static_cast<size_t>(row)][static_cast<size_t>(line)].assign(1, ' ');
+            if (kept) p->descriptions[row][line].assign(1, ' ');
             ++row;
             line = 0;
         } else if (word == "|") {
             ++line;
-        } else if (row < kDescriptionRows && line < kDescriptionLines) {
-            std::string& text = p.descriptions[static_cast<size_t>(row)][static_cast<size_t>(line)];
-            text.append(word);
-            text.push_back(' ');
+        } else if (kept) {
+            p->descriptions[row][line].append(word).push_back(' ');
         }
     }
+}
+
+}  // namespace
+
+UpgradePrices ParseUpgradePrices(const std::string& text) {
+    UpgradePrices p;
+    std::istringstream in(text);
+    // A broken price block leaves no trustworthy descriptions either.
+    if (ReadPriceBlock(in, &p)) ReadDescriptions(in, &p);
     return p;
 }
 

@@ -51,7 +51,7 @@ struct UpgradePrices {
     std::array<std::array<int, 3>, kShopRows> levels{};
     int life = 0;  ///< the price of one life
     /// The description lines of the nine rows (kept, never drawn).
-    std::array<std::array<std::string, kDescriptionLines>, kDescriptionRows> descriptions{};
+    std::array<std::array<std::string, kDescriptionLines>, kDescriptionRows> descriptions;
 };
 /// Reads "Gonfig\costUpg.txt": nine price records (a label word, then three prices, the ninth
 /// one life price), then the description rows ("|" a new line, "[]" the row's end). A word

@@ -1,6 +1,6 @@
 // Opening and walking a compound file from arbitrary bytes: the whole tree, every stream read
 // through the stream interface, the archive's name tree built from it, and a round trip of
-// what opened through our writer.
+// what opened through our writer (which must always open again).
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -39,8 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!BuildArchiveTree(file.Root(), &node) && !node.children.empty()) __builtin_trap();
     std::vector<unsigned char> bytes;
     if (CCompoundFile::Serialize(file.Root(), bytes) == S_OK) {
+        // What we write, we read: never a directory our own check refuses.
         CCompoundFile again;
-        if (again.OpenMemory(bytes.data(), bytes.size()) == S_OK) Walk(again.Root(), 0);
+        if (again.OpenMemory(bytes.data(), bytes.size()) != S_OK) __builtin_trap();
+        Walk(again.Root(), 0);
     }
     return 0;
 }

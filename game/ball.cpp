@@ -382,7 +382,9 @@ int CBall::Render() {
     if (jitterAmp > 0.1f) {
         x += jitterAmp * jitterDir.x;
         y += jitterAmp * jitterDir.y;
-        speed = jitterAmp * 1000.0f;
+        // The shaking ball rolls fast on the spot. A segment start keeps its speed: it is the
+        // speed its whole segment moves by, and the boss must not lurch while it brakes.
+        if (!segmentStart) speed = jitterAmp * 1000.0f;
     }
     return CDrawedObject::Render();
 }

@@ -8,16 +8,15 @@
 #include "engine/scene.h"
 #include "engine/sound_manager.h"
 #include "game/ball.h"
-#include "game/bonus_shake.h"
 #include "game/cool_chain.h"
 #include "game/lightning.h"
+#include "game/traveler.h"
 #include "particles/particle_manager.h"
 #include "player/player_profile.h"
 
 namespace {
 
 constexpr int kEffectLayer = 13;
-constexpr int kLightningLayer = 3;
 
 /// Upgrade levels are 0 to 3; a level the override file set beyond that acts as level 3.
 int Level(int stored) {
@@ -38,7 +37,7 @@ void CBall::ActivateBonus() {
     fuse.state = CSmoothValue::Idle;
 
     const std::uint32_t k = kind;
-    if ((k & ~0xFFu) && input && input->launcher) StartBonusShake(scene, k);
+    if ((k & ~0xFFu) && input && input->launcher) input->launcher->StartBonusShake(k);
     CCoolChain* own = chain;
     if (!own || !IsAlive()) return;
 
@@ -60,11 +59,8 @@ void CBall::ActivateBonus() {
         own->AddFreezeSource(this, l + 3, 7.0f);
     } else if (k & BallKind::LIGHTING) {
         PlayNumbered("LIGHTUPG", Level(p.destroyLevel));
-        CGameObject* o = scene->CreateObject(kLightningLayer, TypeLightning, 0);
-        if (auto* lightning = dynamic_cast<CLightning*>(o))
-            lightning->Init(GetCoolChain(scene, 0), GetCoolChain(scene, 1), Level(p.lightingLevel));
-        else if (o)
-            o->state = -1;
+        StartLightning(scene, GetCoolChain(scene, 0), GetCoolChain(scene, 1),
+                       Level(p.lightingLevel));
         Burst(BurstSilent);
         own->RemoveDead();
     } else if (k & BallKind::DESTROY) {

@@ -7,6 +7,8 @@
 #include "engine/object_type.h"
 #include "engine/random.h"
 #include "game/ball.h"
+#include "game/scorpion.h"
+#include "game/snake_part.h"
 #include "level/bezier_path.h"
 #include "level/level_table.h"
 #include "particles/particle_system.h"
@@ -18,6 +20,11 @@ constexpr float kSpacing = 32.0f;
 constexpr float kWellMargin = 72.0f;
 /// Segment values above this mark stretches where a ball cannot be hit.
 constexpr float kHiddenValue = 90.0f;
+
+template <class T>
+CGameObject* HandleObject(const CWeakHandle<T>& h) {
+    return h.Get();
+}
 
 }  // namespace
 
@@ -41,6 +48,12 @@ CCoolChain::CCoolChain(CScene* owner) : CSceneChain(owner) {
 }
 
 CCoolChain::~CCoolChain() {
+    // The chain's own scene objects go with it: a level that rebuilds its chains must not keep
+    // the old boss's body or lava runner on screen.
+    for (CWeakHandle<CSnakePart>* part :
+         {&headPart, &frontPart, &tailParts[0], &tailParts[1], &tailParts[2], &tailParts[3]})
+        if (CGameObject* o = HandleObject(*part)) o->Kill();
+    if (CGameObject* o = HandleObject(lavaRunner)) o->Kill();
     for (CBall* b = rear; b;) {
         CBall* following = b->next;
         b->chain = nullptr;
@@ -94,6 +107,7 @@ ObjectMessage* CCoolChain::RunFrame(FrameInput* input) {
     CGameObject::Update(input);
     const float dt = (step < 0.0f || step > 1.0f) ? 0.0f : step;
     bossStep = dt;
+    bossCycleRan = false;
     for (ChainTimer* t : {&backTimer, &stopTimer, &recolourTimer}) {
         t->now += dt;
         (void)t->Expired();

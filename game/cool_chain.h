@@ -275,7 +275,8 @@ public:
     CWeakHandle<CSnakePart> headPart;
     CWeakHandle<CSnakePart> frontPart;  ///< world 12 only
     CWeakHandle<CSnakePart> tailParts[4];
-    float bossStep = 0.0f;  ///< the frame's time step, for the boss cycle
+    float bossStep = 0.0f;      ///< the frame's time step, for the boss cycle
+    bool bossCycleRan = false;  ///< the cycle has run in this frame
 
 private:
     ObjectMessage* RunFrame(FrameInput* input);

@@ -42,6 +42,10 @@ float PhaseRate(float v, float a) {
 }  // namespace
 
 float CCoolChain::UpdateBossCycle(float) {
+    // While a new wave catches up with the boss two segments are driven: both follow the one
+    // cycle, which runs once a frame.
+    if (bossCycleRan) return bossSpeed;
+    bossCycleRan = true;
     const DifficultyParams& p = Params();
     const float n = p.NORMAL_SPEED;
     const float a = p.BOSS_TIME_ACCELERATION;
@@ -136,7 +140,9 @@ void CCoolChain::MarkBossBall() {
 void CCoolChain::FireBossShot() {
     CBall* m = markedBall.Get();
     markedBall.Reset();
-    if (!m || m->chain != this) return;
+    // A marked ball that an effect has burst already (still linked until the dead go) fires
+    // nothing and is not burst a second time.
+    if (!m || m->chain != this || !m->IsAlive()) return;
     const float mx = m->x;
     const float my = m->y;
     const std::uint32_t c = m->kind & 0xFFu;

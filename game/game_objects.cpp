@@ -34,4 +34,5 @@ void RegisterGameObjects() {
     (void)RegisterObjectClass<COneLightning>(TypeOneLightning);
     (void)RegisterObjectClass<CCrystal>(TypeCrystal);
     (void)RegisterObjectClass<CSmallCrystal>(TypeSmallCrystal);
+    SetLightningStarter(&StartLightning);  // the launcher's lightning shot
 }

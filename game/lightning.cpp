@@ -19,6 +19,7 @@ constexpr float kStrikeSpacing = 0.2f;
 constexpr float kStrikeWindow = 0.1f;
 constexpr int kLineLayer = 14;
 constexpr int kFlashLayer = 13;
+constexpr int kLightningLayer = 3;
 
 int ClampLevel(int level) {
     return std::clamp(level, 0, 3);
@@ -49,6 +50,15 @@ int LightningStrikeDue(int level, float a) {
         if (from < a && a < from + kStrikeWindow) return i;
     }
     return -1;
+}
+
+void StartLightning(CScene* scene, CCoolChain* chain0, CCoolChain* chain1, int level) {
+    if (!scene) return;
+    CGameObject* o = scene->CreateObject(kLightningLayer, TypeLightning, 0);
+    if (auto* lightning = dynamic_cast<CLightning*>(o))
+        lightning->Init(chain0, chain1, level);
+    else if (o)
+        o->state = -1;  // some other class: it goes at the end of the pass
 }
 
 CLightning::CLightning(CScene* owner) : CDrawedObject(owner) {

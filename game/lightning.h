@@ -15,6 +15,10 @@ float LightningLifetime(int level);
 /// The index of the strike due at age a (its window is (0.2 i, 0.2 i + 0.1)), or -1.
 int LightningStrikeDue(int level, float a);
 
+/// Creates a lightning (object type 40, layer 3) over the chains at the level; the launcher's
+/// lightning shot and a lightning ball that fires by its fuse start it so.
+void StartLightning(CScene* scene, CCoolChain* chain0, CCoolChain* chain1, int level);
+
 class CLightning : public CDrawedObject {
 public:
     static constexpr int kMaxLines = 10;

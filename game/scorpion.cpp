@@ -33,6 +33,8 @@ void CScorpion::Setup() {
 }
 
 ObjectMessage* CScorpion::Update(FrameInput* in) {
+    // Its state is its frame: a runner that was killed must not take a frame (and life) again.
+    if (state < 0) return CGameObject::Update(in);
     CDrawedObject::Update(in);
     if (CParticleSystem* t = trail.Get()) {
         t->SetPosition(x, y);

@@ -180,7 +180,13 @@ void CLevelTable::ApplyGameplayRecord(const KeywordNode& record) {
             level.key = key;
             level.isSnakeLevel = key.kind == int(LevelKind::Snake);
             level.scene = scene;
-            levelList.push_back(key);
+            // A level listed twice stays once in the order: a second entry would make the
+            // level its own next level and keep the player on it.
+            auto listed = std::find(levelList.begin(), levelList.end(), key);
+            if (listed == levelList.end())
+                levelList.push_back(key);
+            else
+                listed->kind = key.kind;
         }
         return;
     }

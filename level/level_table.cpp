@@ -115,7 +115,10 @@ CLevelTable& GetLevelTable() {
 }
 
 void ApplyStartLevel(CPlayerProfile& profile, const CLevelTable& table) {
-    if (!(table.startLevel == LevelKey{1, 1, 0})) profile.currentLevel = table.resolvedStartLevel;
+    // Only a start level that names a listed level other than 1-1 moves the player: one that
+    // names no level resolves to 1-1 and must not send every player back to the beginning.
+    if (!(table.resolvedStartLevel == LevelKey{1, 1, 0}))
+        profile.currentLevel = table.resolvedStartLevel;
 }
 
 LevelRecord& GetCurrentLevel() {

@@ -57,7 +57,9 @@ public:
     std::map<LevelKey, LevelRecord> levels;
     std::map<LevelKey, int> levelOrder;      ///< 0-based line of the level in the file's level list
     std::vector<LevelNameEntry> levelNames;  ///< entry i belongs to scene i + 1
-    std::vector<LevelKey> levelList;  ///< the game's level order (stable by world * 10 + level)
+    /// The game's level order (stable by world * 10 + level), each level once: a level listed
+    /// again keeps its first place and takes the later line's kind.
+    std::vector<LevelKey> levelList;
     std::map<LevelKey, BossChain> bossChains;
     LevelKey startLevel{1, 1, 0};
     LevelKey resolvedStartLevel{1, 1, 0};
@@ -96,8 +98,9 @@ public:
 /// record) do not contain "Mask", whole and in file order; every other record is skipped.
 std::vector<KeywordNode> ReadLevelShapes(CKeywordReader& reader);
 
-/// Moves the profile's currentLevel to the table's resolved start level when the table's
-/// start level is not world 1, level 1 (the START_LEVEL rule of the gameplay file).
+/// Moves the profile's currentLevel to the table's resolved start level when that is not world
+/// 1, level 1 (the START_LEVEL rule of the gameplay file; a START_LEVEL naming no listed level
+/// resolves to 1-1 and moves nobody).
 void ApplyStartLevel(CPlayerProfile& profile, const CLevelTable& table);
 
 /// The table, built on the first call.

@@ -26,6 +26,7 @@ void RegisterGameObjectTypes() {
 void ConnectApplication(CApplication& app) {
     app.SetStoredFullScreenReader([] { return ReadLastPlayerFullScreen(); });
     app.SetFullScreenSource([] { return GetPlayerProfile().fullScreen; });
+    app.SetFullScreenRefusedHandler([](int applied) { GetPlayerProfile().fullScreen = applied; });
     app.SetTimerUpdater([](const FrameInput& in) { GetPlayerProfile().UpdateTimers(in); });
     app.SetResetHooks([] { GetParticleManager()->ReleaseBuffers(); },
                       [] { GetParticleManager()->RestoreBuffers(); });

@@ -177,6 +177,7 @@ int CLevelMode::Enter() {
     introStep = 1;
     noSavedChains = profile->savedChains[0].empty() && profile->savedChains[1].empty() ? 1 : 0;
     cheatWon = 0;
+    noWallpaper = 0;
     flaskFullLatch = 0;
 
     CreateWarningEffects();

@@ -160,6 +160,9 @@ public:
     unsigned drainedMask = 0;
     std::vector<std::unique_ptr<CBezierPath>> paths;
     int flaskFullLatch = 0;
+    /// A boss level's wallpaper reward came without a view to show it (a world past the last
+    /// wallpaper): the wall's OK leads on.
+    int noWallpaper = 0;
     /// The cheat won the level in this frame (no waves then).
     int cheatWon = 0;
 

@@ -143,14 +143,18 @@ void CLevelMode::HandleStatisticsEvents(const MessageList& events) {
         if (wallpaperView) ForwardToWallpaperView(m);
         if (!m->posted || !m->enabled) continue;
         if (m->messageClass == WallpaperReward) {
-            if (CDrawedObject* wall = statsWall.Get()) wall->enabled = 0;
             const int world = profile ? profile->currentLevel.world : 0;
             // Wallpapers exist for worlds 1 to 12 only.
             if (world >= 1 && world <= kLastWorld) wallpaperView = OpenWallpaperView(world - 1);
+            if (wallpaperView) {
+                if (CDrawedObject* wall = statsWall.Get()) wall->enabled = 0;
+            } else {
+                noWallpaper = 1;  // no view to close: the wall's OK leads on instead
+            }
             continue;
         }
         if (m->messageClass != WidgetEvent || m->code != ItemClick) continue;
-        if (m->senderParam == ButtonFileItem && !IsSnakeLevel()) {
+        if (m->senderParam == ButtonFileItem && (!IsSnakeLevel() || noWallpaper)) {
             StartWallHiding();
             state = LevelState::UpgradeShop;
             return;

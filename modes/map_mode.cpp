@@ -26,6 +26,13 @@
 #include "widgets/item_menu.h"
 #include "widgets/menu_from_file.h"
 
+// The dialogs the map shares with the menu and the level keep their numbers in every mode.
+static_assert(int{MapExitDialog} == int{StateExitDialog} && int{MapEscMenu} == int{StateEscMenu} &&
+              int{MapOptions} == int{StateOptions} && int{MapCredits} == int{StateCredits} &&
+              int{MapHelp} == int{StateHelp} &&
+              int{MapOptionsAfterCredits} == int{StateOptionsAfterCredits} &&
+              int{MapLeaveDialog} == int{StateLeaveDialog});
+
 namespace {
 
 template <class T>

@@ -26,6 +26,12 @@
 #include "widgets/menu_from_file.h"
 #include "widgets/message_windows.h"
 
+// The dialogs the menu shares with the map and the level keep their numbers in every mode.
+static_assert(int{MenuExitDialog} == int{StateExitDialog} &&
+              int{MenuCredits} == int{StateCredits} && int{MenuHelp} == int{StateHelp} &&
+              int{MenuStory} == int{StateStory} && int{MenuGoToMap} == int{StateGoToMap} &&
+              int{MenuOptions} == int{StateOptionsAfterCredits});
+
 namespace {
 
 template <class T>
@@ -140,7 +146,7 @@ CMenuMode::CMenuMode(CScene* scene, CGraphicsDevice* device) : CDialogMode(scene
 CMenuMode::~CMenuMode() = default;
 
 void CMenuMode::SyncPlayerName() {
-    if (CApplication* app = GetApplication()) app->playerName = GetProfileManager().playerName;
+    if (CApplication* app = GetApplication()) app->playerName = GetProfileManager().PlayerName();
 }
 
 int CMenuMode::Enter() {

@@ -6,6 +6,7 @@
 
 #include "engine/vec2.h"
 #include "particles/particle.h"
+#include "particles/particle_trig.h"
 
 enum class AffectorKind : int {
     Gravitator,
@@ -22,7 +23,11 @@ public:
     explicit CBaseAffector(int mask_) : mask(mask_) {}
     virtual ~CBaseAffector() = default;
     /// 0 and no change when the masks share no bit; else the kind's rule and 1.
-    int Apply(Particle* particle, float dt);
+    int Apply(Particle* particle, float dt) {
+        if ((particle->mask & mask) == 0) return 0;
+        Act(particle, dt);
+        return 1;
+    }
     virtual std::unique_ptr<CBaseAffector> Clone() const = 0;
     virtual AffectorKind Kind() const = 0;
 
@@ -44,8 +49,14 @@ public:
     Vec2 direction;
     float force = 0.0f;
 
+    /// The rule itself (the masks not looked at).
+    void Rule(Particle* p, float dt) const {
+        p->velocity.x += force * direction.x * p->weight * dt;
+        p->velocity.y += force * direction.y * p->weight * dt;
+    }
+
 protected:
-    void Act(Particle* p, float dt) override;
+    void Act(Particle* p, float dt) override { Rule(p, dt); }
 };
 
 /// The same acceleration for every particle, whatever its weight.
@@ -58,8 +69,13 @@ public:
     Vec2 direction;
     float force = 0.0f;
 
+    void Rule(Particle* p, float dt) const {
+        p->velocity.x += direction.x * force * dt;
+        p->velocity.y += direction.y * force * dt;
+    }
+
 protected:
-    void Act(Particle* p, float dt) override;
+    void Act(Particle* p, float dt) override { Rule(p, dt); }
 };
 
 /// Alpha from the begin-to-middle range along a sine of the age.
@@ -74,8 +90,15 @@ public:
     float amplitude = 0.0f;
     float frequence = 0.0f;
 
+    void Rule(Particle* p, float) const {
+        // A frequence of 0 would divide by zero: such a particle keeps the phase of age 0.
+        const float arg = frequence != 0.0f ? p->age / frequence * 3.1415927f : 0.0f;
+        const float s = std::isfinite(arg) ? ParticleSin(arg) : 0.0f;
+        p->colour.a = p->beginToMiddle.LerpAlpha((s + 1.0f) * 0.5f * amplitude);
+    }
+
 protected:
-    void Act(Particle* p, float dt) override;
+    void Act(Particle* p, float dt) override { Rule(p, dt); }
 };
 
 /// Steps the phase (picture row), wrapping once per update past countchange.
@@ -90,8 +113,13 @@ public:
     float countchange = 0.0f;
     float changepersecond = 0.0f;
 
+    void Rule(Particle* p, float dt) const {
+        p->phase = p->phase + changepersecond * dt;
+        if (p->phase > countchange) p->phase = p->phase - countchange;
+    }
+
 protected:
-    void Act(Particle* p, float dt) override;
+    void Act(Particle* p, float dt) override { Rule(p, dt); }
 };
 
 /// Speeds a particle up along its motion (a negative force slows, reverses and flips it).
@@ -104,8 +132,16 @@ public:
     AffectorKind Kind() const override { return AffectorKind::Accelerator; }
     float force = 0.0f;
 
+    void Rule(Particle* p, float dt) const {
+        const Vec2 u = Vec2Normalize(p->velocity);
+        p->velocity.x += u.x * force * dt * p->weight;
+        p->velocity.y += u.y * force * dt * p->weight;
+        const Vec2 w = Vec2Normalize(p->velocity);
+        if (w.x * u.x + w.y * u.y < 0.01f) p->flip = !p->flip;
+    }
+
 protected:
-    void Act(Particle* p, float dt) override;
+    void Act(Particle* p, float dt) override { Rule(p, dt); }
 };
 
 /// Takes weight off over the particle's life (once per update, not scaled by the step).
@@ -118,8 +154,12 @@ public:
     AffectorKind Kind() const override { return AffectorKind::WeightLoser; }
     float procent = 0.0f;
 
+    void Rule(Particle* p, float) const {
+        p->weight = p->weight - LifeFraction(*p) * p->initialWeight * procent / 100.0f;
+    }
+
 protected:
-    void Act(Particle* p, float dt) override;
+    void Act(Particle* p, float dt) override { Rule(p, dt); }
 };
 
 /// Scales from min to max percent over the particle's life.
@@ -133,6 +173,11 @@ public:
     float min = 0.0f;
     float max = 0.0f;
 
+    void Rule(Particle* p, float) const {
+        const float t = LifeFraction(*p);
+        p->scale = (min * (1.0f - t) + max * t) / 100.0f;
+    }
+
 protected:
-    void Act(Particle* p, float dt) override;
+    void Act(Particle* p, float dt) override { Rule(p, dt); }
 };

@@ -9,9 +9,8 @@
 /// Limits one colour channel to [0, 1]: a value not below 1 becomes 1, a value not above 0
 /// (or no number at all) becomes 0.
 inline float ClampChannel(float c) {
-    if (!(c > 0.0f)) return 0.0f;
-    if (c >= 1.0f) return 1.0f;
-    return c;
+    const float low = c > 0.0f ? c : 0.0f;
+    return low < 1.0f ? low : 1.0f;
 }
 
 /// Four channels, each kept in [0, 1] by every operation.
@@ -44,6 +43,10 @@ struct ColorRange {
 
     /// first x (1 - t) + second x t, every product and the sum clamped.
     ColorRGBA Lerp(float t) const { return first * (1.0f - t) + second * t; }
+    /// The alpha of Lerp(t) alone (each channel is clamped on its own).
+    float LerpAlpha(float t) const {
+        return ClampChannel(ClampChannel(first.a * (1.0f - t)) + ClampChannel(second.a * t));
+    }
     /// Lerp at one random t = rand() / 32767 for all four channels.
     ColorRGBA Random() const;
 };

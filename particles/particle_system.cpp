@@ -8,6 +8,7 @@
 #include "engine/texture_manager.h"
 #include "engine/xml_reader.h"
 #include "particles/particle_manager.h"
+#include "particles/particle_trig.h"
 #include "particles/particle_xml.h"
 #include "platform/graphics_device.h"
 
@@ -16,15 +17,6 @@ namespace {
 constexpr float kParked = -1000.0f;
 
 }  // namespace
-
-uint32_t ParticleColorWord(const ColorRGBA& c) {
-    auto channel = [](float v) -> uint32_t {
-        if (v >= 1.0f) return 255u;
-        if (!(v > 0.0f)) return 0u;
-        return static_cast<uint32_t>(255.0f * v + 0.5f);
-    };
-    return MakeArgb(channel(c.a), channel(c.r), channel(c.g), channel(c.b));
-}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -117,7 +109,8 @@ void CParticleSystem::ReleaseBuffers() {
     bufferDevice_ = nullptr;
 }
 
-void CParticleSystem::WriteQuad(VertexColorTex* v, const Particle& p) const {
+void CParticleSystem::WriteQuad(VertexColorTex* v, const Particle& p, QuadCoords* coords,
+                                const std::array<float, 2>& turn) const {
     if (!p.alive) {
         for (int i = 0; i < 4; ++i)
             v[i] = VertexColorTex{kParked, kParked, -100.0f, 0u, 0.0f, 0.0f};
@@ -127,25 +120,73 @@ void CParticleSystem::WriteQuad(VertexColorTex* v, const Particle& p) const {
     const float b = p.scale * p.height / 2.0f;
     const Vec2 corner[4] = {{-a, -b}, {a, -b}, {a, b}, {-a, b}};
     const uint32_t color = ParticleColorWord(p.colour);
-    float W = 0.0f, H = 0.0f;
-    if (particleTexture) {
-        W = static_cast<float>(particleTexture->imageWidth);
-        H = static_cast<float>(particleTexture->imageHeight);
+    // The picture cell of the particle before is mostly this one's too (same emitter).
+    QuadCoords& q = *coords;
+    if (!q.valid || q.texOffset != p.texOffset || q.width != p.width || q.height != p.height ||
+        q.phase != p.phase) {
+        const float W = q.imageWidth, H = q.imageHeight;
+        const float f =
+            std::isfinite(p.phase) && std::fabs(p.phase) < 1.0e7f ? std::trunc(p.phase) : 0.0f;
+        q.texOffset = p.texOffset;
+        q.width = p.width;
+        q.height = p.height;
+        q.phase = p.phase;
+        q.uLeft = W > 0.0f ? static_cast<float>(p.texOffset) / W : 0.0f;
+        q.uRight = W > 0.0f ? (p.width + static_cast<float>(p.texOffset)) / W : 0.0f;
+        q.vBottom = H > 0.0f ? (f + 1.0f) * p.height / H : 0.0f;
+        q.vTop = H > 0.0f ? f * p.height / H : 0.0f;
+        q.valid = true;
     }
-    const float f =
-        std::isfinite(p.phase) && std::fabs(p.phase) < 1.0e7f ? std::trunc(p.phase) : 0.0f;
-    const float uLeft = W > 0.0f ? static_cast<float>(p.texOffset) / W : 0.0f;
-    const float uRight = W > 0.0f ? (p.width + static_cast<float>(p.texOffset)) / W : 0.0f;
-    const float vBottom = H > 0.0f ? (f + 1.0f) * p.height / H : 0.0f;
-    const float vTop = H > 0.0f ? f * p.height / H : 0.0f;
-    const float us[4] = {uLeft, uRight, uRight, uLeft};
-    const float vs[4] = {vBottom, vBottom, vTop, vTop};
+    const float us[4] = {q.uLeft, q.uRight, q.uRight, q.uLeft};
+    const float vs[4] = {q.vBottom, q.vBottom, q.vTop, q.vTop};
     // The corners turned as RotateVector turns them, with the cosine and sine taken once.
-    const float cs = std::cos(p.angle);
-    const float sn = std::sin(p.angle);
+    const float sn = turn[0], cs = turn[1];
     for (int i = 0; i < 4; ++i) {
         const Vec2 r{corner[i].x * cs + corner[i].y * sn, corner[i].y * cs - corner[i].x * sn};
         v[i] = VertexColorTex{r.x + p.position.x, r.y - p.position.y, -100.0f, color, us[i], vs[i]};
+    }
+}
+
+namespace {
+
+// One affector's turn over the slots: its rule inline in a loop of its own.
+template <class Affector>
+void ApplyRule(const Affector* a, Particle* slots, int count, float dt, const uint8_t* skip) {
+    const int mask = a->mask;
+    for (int j = 0; j < count; ++j) {
+        if (skip && skip[j]) continue;
+        if ((slots[j].mask & mask) == 0) continue;
+        a->Rule(&slots[j], dt);
+    }
+}
+
+}  // namespace
+
+void CParticleSystem::ApplyAffector(const CBaseAffector* a, float dt, const uint8_t* skip) {
+    Particle* slots = particles.data();
+    // The kind names the class.
+    switch (a->Kind()) {
+        case AffectorKind::Gravitator:
+            ApplyRule(static_cast<const CGravitator*>(a), slots, liveCount, dt, skip);
+            break;
+        case AffectorKind::Wind:
+            ApplyRule(static_cast<const CWind*>(a), slots, liveCount, dt, skip);
+            break;
+        case AffectorKind::Flasher:
+            ApplyRule(static_cast<const CFlasher*>(a), slots, liveCount, dt, skip);
+            break;
+        case AffectorKind::ChangePhaser:
+            ApplyRule(static_cast<const CChangerPhase*>(a), slots, liveCount, dt, skip);
+            break;
+        case AffectorKind::Accelerator:
+            ApplyRule(static_cast<const CAccelerator*>(a), slots, liveCount, dt, skip);
+            break;
+        case AffectorKind::WeightLoser:
+            ApplyRule(static_cast<const CWeightLoser*>(a), slots, liveCount, dt, skip);
+            break;
+        case AffectorKind::Scaler:
+            ApplyRule(static_cast<const CScaler*>(a), slots, liveCount, dt, skip);
+            break;
     }
 }
 
@@ -169,49 +210,63 @@ ObjectMessage* CParticleSystem::Update(FrameInput* in) {
         if (allFinished && noLiveParticle == 1 && dieWhenFinished == 1) Kill();
     }
 
-    // The particle pass: the first affector ages, moves and refills, the last writes quads.
+    // The particle pass. The first affector's turn ages, moves and refills the slots, then
+    // each affector acts on every slot in list order, then the last turn writes the quads. A
+    // slot that was refilled or parked in the first turn is passed by the first affector only.
+    // Each affector's turn is one tight loop with its rule inline.
     VertexColorTex* vertices = nullptr;
     if (vertexBuffer && !affectors.empty())
         vertices = static_cast<VertexColorTex*>(vertexBuffer->Lock(true));
     int used = 0;
     noLiveParticle = 1;
     const size_t affectorCount = affectors.size();
-    for (size_t ai = 0; ai < affectorCount; ++ai) {
-        const bool first = ai == 0;
-        const bool last = ai + 1 == affectorCount;
-        CBaseAffector* affector = affectors[ai].get();
+    if (affectorCount > 0) {
         for (int j = 0; j < liveCount; ++j) {
             Particle& p = particles[static_cast<size_t>(j)];
-            bool apply = true;
-            if (first) {
-                p.age += dt;
-                if (p.age > p.lifetime) {
-                    apply = false;
-                    if (used < produced) {
-                        p = newParticles[static_cast<size_t>(used)];
-                        used += 1;
-                    } else {
-                        p.alive = 0;
-                        if (vertices) WriteQuad(vertices + 4 * j, p);
-                        continue;
-                    }
+            passedBy_[static_cast<size_t>(j)] = 0;
+            p.age += dt;
+            if (p.age > p.lifetime) {
+                // Spent: a new particle takes the slot, or it is parked.
+                passedBy_[static_cast<size_t>(j)] = 1;
+                if (used < produced) {
+                    p = newParticles[static_cast<size_t>(used)];
+                    used += 1;
                 } else {
-                    noLiveParticle = 0;
-                    p.position.x += p.velocity.x * dt;
-                    p.position.y += p.velocity.y * dt;
-                    if (p.rotate == 1)
-                        p.angle = p.angle + p.degsec * kParticleTwoPi * dt / 360.0f;
-                    else if (p.flip == 1)
-                        p.angle = std::atan2(-p.velocity.x, p.velocity.y);
-                    else
-                        p.angle = std::atan2(p.velocity.x, -p.velocity.y);
-                    const float t = LifeFraction(p);
-                    p.colour = t > 0.5f ? p.middleToEnd.Lerp(2.0f * t - 1.0f)
-                                        : p.beginToMiddle.Lerp(2.0f * t);
+                    p.alive = 0;
                 }
+                continue;
             }
-            if (apply) affector->Apply(&p, dt);
-            if (last && vertices) WriteQuad(vertices + 4 * j, p);
+            noLiveParticle = 0;
+            p.position.x += p.velocity.x * dt;
+            p.position.y += p.velocity.y * dt;
+            if (p.rotate == 1)
+                p.angle = p.angle + p.degsec * kParticleTwoPi * dt / 360.0f;
+            else if (p.flip == 1)
+                p.angle = std::atan2(-p.velocity.x, p.velocity.y);
+            else
+                p.angle = std::atan2(p.velocity.x, -p.velocity.y);
+            // The half of the life picks the range and the point on it; one lerp, no branch.
+            const float t = LifeFraction(p);
+            const bool late = t > 0.5f;
+            const ColorRange& range = late ? p.middleToEnd : p.beginToMiddle;
+            p.colour = range.Lerp(late ? 2.0f * t - 1.0f : 2.0f * t);
+        }
+        for (size_t ai = 0; ai < affectorCount; ++ai)
+            ApplyAffector(affectors[ai].get(), dt, ai == 0 ? passedBy_.data() : nullptr);
+        if (vertices) {
+            QuadCoords coords;
+            if (particleTexture) {
+                coords.imageWidth = static_cast<float>(particleTexture->imageWidth);
+                coords.imageHeight = static_cast<float>(particleTexture->imageHeight);
+            }
+            // The turns first, in a loop of their own (short, so that many run at once).
+            for (int j = 0; j < liveCount; ++j)
+                ParticleSinCos(particles[static_cast<size_t>(j)].angle,
+                               &turns_[static_cast<size_t>(j)][0],
+                               &turns_[static_cast<size_t>(j)][1]);
+            for (int j = 0; j < liveCount; ++j)
+                WriteQuad(vertices + 4 * j, particles[static_cast<size_t>(j)], &coords,
+                          turns_[static_cast<size_t>(j)]);
         }
     }
 
@@ -239,14 +294,16 @@ int CParticleSystem::Draw() {
     if (n == 0) return 1;
     CGraphicsDevice* d = bufferDevice_;
     if (!d || d != GetGraphicsDevice()) return 1;
+    // A picture that is missing (or named nowhere) shows nothing: untextured, every particle
+    // would be a solid square of its colour.
+    if (!particleTexture || !particleTexture->texture) return 1;
     d->SetRenderState(RenderState::BlendEnable, 1);
     d->SetRenderState(RenderState::SrcBlend, BlendSrcAlpha);
     d->SetRenderState(RenderState::BlendOp, BlendOpAdd);
     d->SetRenderState(RenderState::DestBlend,
                       blendMode == ParticleBlendNormal ? BlendInvSrcAlpha : BlendDestAlpha);
     float sx = 1.0f, sy = 1.0f;
-    if (particleTexture && particleTexture->textureWidth > 0 &&
-        particleTexture->textureHeight > 0) {
+    if (particleTexture->textureWidth > 0 && particleTexture->textureHeight > 0) {
         sx = static_cast<float>(particleTexture->imageWidth) /
              static_cast<float>(particleTexture->textureWidth);
         sy = static_cast<float>(particleTexture->imageHeight) /
@@ -254,7 +311,7 @@ int CParticleSystem::Draw() {
     }
     d->SetStageState(0, StageState::TransformFlags, TransformCount2);
     d->SetTransform(TransformKind::Texture0, MatrixScaling(sx, sy, 1.0f));
-    d->SetTexture(0, particleTexture ? particleTexture->texture : nullptr);
+    d->SetTexture(0, particleTexture->texture);
     d->SetTexture(1, nullptr);
     ModulateTextureByVertexColor(d);
     d->SetVertexFormat(kVertexColorTexFormat);

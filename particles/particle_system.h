@@ -113,10 +113,35 @@ public:
     Vec2 origin;
 
 private:
-    void WriteQuad(VertexColorTex* v, const Particle& p) const;
-    CGraphicsDevice* bufferDevice_ = nullptr;  // the device that made the buffers
+    /// The picture cell's texture coordinates of the last quad written, kept for the next.
+    struct QuadCoords {
+        float imageWidth = 0.0f;  // the picture's size in pixels (0 without a picture)
+        float imageHeight = 0.0f;
+        bool valid = false;
+        int texOffset = 0;
+        float width = 0.0f, height = 0.0f, phase = 0.0f;
+        float uLeft = 0.0f, uRight = 0.0f, vBottom = 0.0f, vTop = 0.0f;
+    };
+    /// One quad; turn holds the sine and cosine of the particle's angle.
+    void WriteQuad(VertexColorTex* v, const Particle& p, QuadCoords* coords,
+                   const std::array<float, 2>& turn) const;
+    /// One affector's turn over the slots (those marked in skip, when given, passed by).
+    void ApplyAffector(const CBaseAffector* affector, float dt, const uint8_t* skip);
+    CGraphicsDevice* bufferDevice_ = nullptr;                  // the device that made the buffers
+    std::array<std::array<float, 2>, kMaxParticles> turns_{};  // sine, cosine of each angle
+    std::array<uint8_t, kMaxParticles> passedBy_{};  // 1: the first affector passes the slot by
 };
 
 /// The vertex colour of a particle colour: 255 at 1 or more, 0 at 0 or less, else the integer
 /// part of 255 c + 0.5; packed A, R, G, B.
-uint32_t ParticleColorWord(const ColorRGBA& c);
+inline uint32_t ParticleColorWord(const ColorRGBA& c) {
+    // 1 or more gives 255.5 and 0 or less 0.5, so one rounding covers every case; the four
+    // channels side by side, B, G, R, A from the low byte up.
+    const float channels[4] = {c.b, c.g, c.r, c.a};
+    uint32_t word = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int32_t v = static_cast<int32_t>(255.0f * ClampChannel(channels[i]) + 0.5f);
+        word |= static_cast<uint32_t>(v) << (8 * i);
+    }
+    return word;
+}

@@ -1,6 +1,10 @@
 #include "platform/atomic_file.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+#include <dirent.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -94,4 +98,41 @@ int PlaceFileIfAbsent(const std::string& from, const std::string& to) {
     ::unlink(from.c_str());
     if (error == 0) SyncFolder(FolderOf(to));
     return error;
+}
+
+void RemoveUnfinishedFiles(const std::string& path) {
+    const std::string folder = FolderOf(path);
+    const auto slash = path.find_last_of('/');
+    const std::string prefix =
+        (slash == std::string::npos ? path : path.substr(slash + 1)) + ".new-";
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string full = folder + "/" + name;
+        struct stat st;
+        if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(full.c_str());
+    }
+    ::closedir(dir);
+}
+
+std::string KeepDamagedFile(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return std::string();
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = path + ".damaged-" + stamp;
+    for (int n = 0; n < 100; ++n) {
+        const std::string kept = n == 0 ? base : base + "-" + std::to_string(n);
+        if (::lstat(kept.c_str(), &st) == 0) continue;  // never replace anything
+        if (::rename(path.c_str(), kept.c_str()) != 0) return std::string();
+        SyncFolder(FolderOf(path));
+        return kept;
+    }
+    return std::string();
 }

@@ -30,3 +30,13 @@ void SyncFolder(const std::string& folder);
 /// placeholder that a rename then replaces. `from` is removed in every case. EEXIST when `to`
 /// exists.
 [[nodiscard]] int PlaceFileIfAbsent(const std::string& from, const std::string& to);
+
+/// Removes the unfinished temporary files that writes to `path` cut off by a crash or a kill
+/// left beside it ("<path>.new-XXXXXX", regular files only). Only call this while no other
+/// copy of the game can be writing (the single-instance lock is held).
+void RemoveUnfinishedFiles(const std::string& path);
+
+/// Moves whatever is at `path` (a damaged file, a folder, a link) aside in the same folder
+/// under a new name ("<path>.damaged-YYYYMMDD-HHMMSS", with a number added when that is
+/// taken), never replacing anything. The new path, or "" when it could not be moved.
+std::string KeepDamagedFile(const std::string& path);

@@ -3,11 +3,40 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 namespace {
+
+// The system's sound library reports a missing device on the standard error stream itself,
+// line after line, while SDL opens it. A game without a sound device plays silently, so those
+// reports are kept off the player's terminal while the device is opened.
+class CQuietStderr {
+public:
+    CQuietStderr() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~CQuietStderr() {
+        std::fflush(stderr);
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    CQuietStderr(const CQuietStderr&) = delete;
+    CQuietStderr& operator=(const CQuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
 
 // Mixing channels: more than the 100 simultaneous playbacks a sample may have.
 constexpr int kMixChannels = 256;
@@ -32,6 +61,7 @@ public:
 class CMixerAudio final : public IAudioBackend {
 public:
     bool Open() {
+        CQuietStderr quiet;
         if (OpenDevice()) return true;
         // No usable device: run on SDL's dummy driver so the game's timing stays the same.
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string_view>
+#include <unordered_map>
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -13,6 +16,7 @@
 #include <unistd.h>
 
 #include "platform/atomic_file.h"
+#include "platform/compound_file_directory.h"
 #include "platform/text_codec.h"
 
 // libgsf does the format's reading and writing; the tree, the name rules and the commit are
@@ -31,11 +35,24 @@ struct Node {
     // that is dropped when no handle uses it any more.
     std::shared_ptr<std::vector<unsigned char>> data;
     std::weak_ptr<std::vector<unsigned char>> cache;
-    GsfInput* source = nullptr;  // read-only files: where the content comes from
-    std::uint64_t size = 0;      // size of a stream that is not loaded
+    std::uint64_t size = 0;  // size of a stream that is not loaded
+
+    // Elements listed from a file: where libgsf finds them. Nothing of libgsf is opened while
+    // listing; a storage's libgsf object is opened when something below it is first read, a
+    // stream's when it is first opened.
+    bool fromFile = false;
+    std::weak_ptr<Node> parent;
+    int gsfIndex = -1;            // position among libgsf's children of the parent; -1 none
+    bool gsfMapped = false;       // storages: the children's positions are worked out
+    GsfInfile* infile = nullptr;  // storages
+
+    // The name as stored, kept when libgsf could not write it back as it is (a lone
+    // surrogate, an empty or overlong name), so a commit never renames the element.
+    bool keepsStoredName = false;
+    std::array<unsigned char, 66> storedName{};
 
     ~Node() {
-        if (source) g_object_unref(source);
+        if (infile) g_object_unref(infile);
     }
 };
 
@@ -53,11 +70,8 @@ using compound_detail::Node;
 
 namespace {
 
+// Storages nested deeper than this are refused (reading and writing).
 constexpr int kMaxDepth = 256;
-
-// Streams of read-only files up to this size (the format's usual mini-stream cutoff) are
-// copied into memory when the file is listed; larger ones are read from the file on demand.
-constexpr std::uint64_t kPreloadLimit = 4096;
 
 std::function<bool(CompoundCommitStep)>& CommitHook() {
     static std::function<bool(CompoundCommitStep)> hook;
@@ -69,15 +83,8 @@ void InitGsf() {
     std::call_once(once, [] { gsf_init(); });
 }
 
-// The format's order of names: shorter first, then unit by unit upper-cased.
 bool NameLess(const std::u16string& a, const std::u16string& b) {
-    if (a.size() != b.size()) return a.size() < b.size();
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const int ca = ToUpperAscii(a[i]);
-        const int cb = ToUpperAscii(b[i]);
-        if (ca != cb) return ca < cb;
-    }
-    return false;
+    return CompoundNameLess(a, b);
 }
 
 std::vector<std::shared_ptr<Node>>::iterator LowerBound(Node& parent, const std::u16string& name) {
@@ -101,6 +108,23 @@ void InsertChild(Node& parent, std::shared_ptr<Node> child) {
     parent.children.insert(it, std::move(child));
 }
 
+// True when libgsf writes `name` back exactly: 1 to 31 units of well-formed UTF-16 without a
+// zero unit.
+bool GsfWritesName(const std::u16string& name) {
+    if (name.empty() || name.size() > kMaxCompoundNameUnits) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i];
+        if (c == 0) return false;
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 1 >= name.size() || name[i + 1] < 0xDC00 || name[i + 1] > 0xDFFF) return false;
+            ++i;
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Reads `size` bytes of a libgsf input from its start into a buffer we own.
 std::shared_ptr<std::vector<unsigned char>> ReadWholeInput(GsfInput* input, std::uint64_t size) {
     auto out = std::make_shared<std::vector<unsigned char>>();
@@ -121,108 +145,243 @@ std::shared_ptr<std::vector<unsigned char>> ReadWholeInput(GsfInput* input, std:
     return out;
 }
 
+GsfInfile* OpenGsfStorage(Node& node);
+
+// Works out which of libgsf's children of `storage` each of ours is: by the name libgsf made
+// of the stored one; an element whose name libgsf could not convert is paired with the one
+// libgsf child left over, when there is exactly one of each.
+void MapGsfChildren(Node& storage) {
+    if (storage.gsfMapped || !storage.infile) return;
+    storage.gsfMapped = true;
+    const int count = gsf_infile_num_children(storage.infile);
+    std::vector<const char*> names(count > 0 ? std::size_t(count) : 0);
+    std::unordered_map<std::string_view, int> byName;
+    for (int i = 0; i < count; ++i) {
+        const char* name = gsf_infile_name_by_index(storage.infile, i);
+        names[std::size_t(i)] = name ? name : "";
+    }
+    // Built when a name is not at its position: the first of equal names.
+    std::vector<bool> used(names.size(), false);
+    std::vector<Node*> unmatched;
+    std::string utf8;
+    for (std::size_t position = 0; position < storage.children.size(); ++position) {
+        const auto& child = storage.children[position];
+        int found = -1;
+        if (!child->keepsStoredName) {
+            utf8 = Utf16ToUtf8(child->name);
+            // libgsf keeps the format's order too, so the same position is tried first.
+            if (position < names.size() && !used[position] && utf8 == names[position]) {
+                used[position] = true;
+                child->gsfIndex = static_cast<int>(position);
+                continue;
+            }
+            if (byName.empty())
+                for (std::size_t i = 0; i < names.size(); ++i) byName.emplace(names[i], int(i));
+            auto it = byName.find(utf8);
+            if (it != byName.end()) {
+                found = it->second;
+                // Equal names (a damaged file): the next one libgsf has not given out yet.
+                while (found >= 0 && used[std::size_t(found)]) {
+                    int next = -1;
+                    for (int i = found + 1; i < count && next < 0; ++i)
+                        if (utf8 == names[std::size_t(i)]) next = i;
+                    found = next;
+                }
+            }
+        }
+        if (found >= 0) {
+            used[std::size_t(found)] = true;
+            child->gsfIndex = found;
+        } else {
+            unmatched.push_back(child.get());
+        }
+    }
+    int left = -1;
+    int leftCount = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!used[std::size_t(i)]) {
+            left = i;
+            ++leftCount;
+        }
+    }
+    if (unmatched.size() == 1 && leftCount == 1) unmatched.front()->gsfIndex = left;
+}
+
+// libgsf's object of a child of a storage, or null.
+GsfInput* OpenGsfChild(Node& node) {
+    auto parent = node.parent.lock();
+    if (!parent) return nullptr;
+    if (!OpenGsfStorage(*parent)) return nullptr;
+    MapGsfChildren(*parent);
+    if (node.gsfIndex < 0) return nullptr;
+    return gsf_infile_child_by_index(parent->infile, node.gsfIndex);
+}
+
+bool IsGsfStorage(GsfInput* input) {
+    return GSF_IS_INFILE(input) && gsf_infile_num_children(GSF_INFILE(input)) >= 0;
+}
+
+GsfInfile* OpenGsfStorage(Node& node) {
+    if (node.infile || !node.fromFile) return node.infile;
+    GsfInput* input = OpenGsfChild(node);
+    if (!input) return nullptr;
+    if (!IsGsfStorage(input)) {
+        g_object_unref(input);
+        return nullptr;
+    }
+    node.infile = GSF_INFILE(input);
+    return node.infile;
+}
+
+// A new libgsf object of a stream (the caller owns it); null when it cannot be read.
+GsfInput* NewGsfStream(Node& node) {
+    if (!node.fromFile) return nullptr;
+    GsfInput* input = OpenGsfChild(node);
+    if (!input) return nullptr;
+    const gsf_off_t size = gsf_input_size(input);
+    if (IsGsfStorage(input) || size < 0 || static_cast<std::uint64_t>(size) != node.size) {
+        g_object_unref(input);
+        return nullptr;
+    }
+    return input;
+}
+
 std::shared_ptr<std::vector<unsigned char>> LoadData(Node& node) {
     if (node.data) return node.data;
     if (auto cached = node.cache.lock()) return cached;
-    if (!node.source) {
+    if (!node.fromFile) {
         node.data = std::make_shared<std::vector<unsigned char>>();
         return node.data;
     }
-    auto loaded = ReadWholeInput(node.source, node.size);
+    GsfInput* input = NewGsfStream(node);
+    if (!input) return nullptr;
+    auto loaded = ReadWholeInput(input, node.size);
+    g_object_unref(input);
     if (loaded) node.cache = loaded;
     return loaded;
 }
 
-// Lists a libgsf storage into `node`. With `eager` the stream contents are read at once
-// (writable files, whose source is replaced at commit); otherwise each stream keeps its
-// input and reads on first use.
-HRESULT LoadTree(GsfInfile* infile, Node& node, bool eager, std::uint64_t fileSize, int depth) {
-    if (depth > kMaxDepth) return STG_E_INVALIDHEADER;
-    const int count = gsf_infile_num_children(infile);
-    for (int i = 0; i < count; ++i) {
-        const char* utf8 = gsf_infile_name_by_index(infile, i);
-        GsfInput* input = gsf_infile_child_by_index(infile, i);
-        if (!input) return STG_E_READFAULT;
-        auto child = std::make_shared<Node>();
-        child->name = Utf8ToUtf16(utf8 ? utf8 : "");
-        const bool isStorage =
-            GSF_IS_INFILE(input) && gsf_infile_num_children(GSF_INFILE(input)) >= 0;
-        if (isStorage) {
-            child->type = CompoundElementType::Storage;
-            const HRESULT hr = LoadTree(GSF_INFILE(input), *child, eager, fileSize, depth + 1);
-            g_object_unref(input);
-            if (hr != S_OK) return hr;
-        } else {
-            child->type = CompoundElementType::Stream;
-            const gsf_off_t size = gsf_input_size(input);
-            if (size < 0 || static_cast<std::uint64_t>(size) > fileSize) {
-                g_object_unref(input);
-                return STG_E_READFAULT;
-            }
-            child->size = static_cast<std::uint64_t>(size);
-            if (!eager && child->size <= kPreloadLimit) {
-                // libgsf already holds a small stream's bytes in a buffer of the mini-stream
-                // cutoff's size: keep an exact copy and let its object go at once, so a file
-                // of thousands of small streams holds no libgsf object per stream. A stream
-                // that cannot be read now keeps its input and fails when it is read, as a
-                // larger one does.
-                child->data = ReadWholeInput(input, child->size);
-                if (child->data) {
-                    g_object_unref(input);
-                    input = nullptr;
-                } else {
-                    child->source = input;
-                }
-            } else if (eager) {
-                child->data = ReadWholeInput(input, child->size);
-                g_object_unref(input);
-                if (!child->data) return STG_E_READFAULT;
-            } else {
-                child->source = input;  // the node holds the reference now
-            }
+// Builds our tree from the directory as stored. With `writable` every stream is read at once
+// and libgsf let go (a commit replaces the file); otherwise nothing is opened yet.
+HRESULT BuildTree(CompoundDirectory& directory, GsfInfile* infile, bool writable,
+                  std::shared_ptr<Node>& root, std::string* why) {
+    std::vector<std::shared_ptr<Node>> nodes(directory.entries.size());
+    std::vector<int> depth(directory.entries.size(), 0);
+    for (std::size_t i = 0; i < directory.entries.size(); ++i) {
+        CompoundDirectoryEntry& entry = directory.entries[i];
+        auto node = std::make_shared<Node>();
+        node->name = std::move(entry.name);
+        node->type = entry.type == 2 ? CompoundElementType::Stream : CompoundElementType::Storage;
+        node->size = entry.size;
+        node->fromFile = true;
+        if (i > 0 && !GsfWritesName(node->name)) {
+            node->keepsStoredName = true;
+            node->storedName = entry.rawName;
         }
-        InsertChild(node, std::move(child));
+        nodes[i] = std::move(node);
+    }
+    for (std::size_t i = 0; i < directory.entries.size(); ++i) {
+        Node& node = *nodes[i];
+        node.children.reserve(directory.entries[i].children.size());
+        for (std::uint32_t c : directory.entries[i].children) {
+            depth[c] = depth[i] + 1;
+            if (depth[c] > kMaxDepth) {
+                if (why) *why = "its storages are nested too deep";
+                return STG_E_INVALIDHEADER;
+            }
+            nodes[c]->parent = nodes[i];
+            node.children.push_back(nodes[c]);
+        }
+        std::stable_sort(node.children.begin(), node.children.end(),
+                         [](const std::shared_ptr<Node>& a, const std::shared_ptr<Node>& b) {
+                             return NameLess(a->name, b->name);
+                         });
+    }
+    root = nodes[0];
+    root->type = CompoundElementType::Storage;
+    root->infile = infile;
+    g_object_ref(infile);
+    if (!writable) return S_OK;
+    for (std::size_t i = 1; i < nodes.size(); ++i) {
+        Node& node = *nodes[i];
+        if (node.type != CompoundElementType::Stream) continue;
+        node.data = LoadData(node);
+        if (!node.data) {
+            if (why) *why = "one of its elements cannot be read";
+            return STG_E_READFAULT;
+        }
+    }
+    for (auto& node : nodes) {
+        if (node->infile) g_object_unref(node->infile);
+        node->infile = nullptr;
+        node->fromFile = false;
     }
     return S_OK;
 }
 
 HRESULT OpenInput(GsfInput* input, bool writable, const std::string& path,
-                  std::shared_ptr<FileState>& out) {
+                  std::shared_ptr<FileState>& out, std::string* why) {
+    const gsf_off_t inputSize = gsf_input_size(input);
+    const std::uint64_t fileSize = inputSize < 0 ? 0 : static_cast<std::uint64_t>(inputSize);
+    // Our own reading of the directory first: libgsf's recursive one must never see a
+    // directory too deep or too large for it.
+    CompoundDirectory directory;
+    const CompoundByteReader read = [input](std::uint64_t offset, void* buffer, std::size_t n) {
+        return !gsf_input_seek(input, static_cast<gsf_off_t>(offset), G_SEEK_SET) &&
+               gsf_input_read(input, n, static_cast<guint8*>(buffer)) != nullptr;
+    };
+    if (!ReadCompoundDirectory(read, fileSize, directory, why)) return STG_E_INVALIDHEADER;
     GError* error = nullptr;
     GsfInfile* infile = gsf_infile_msole_new(input, &error);
     g_clear_error(&error);
-    if (!infile) return STG_E_INVALIDHEADER;
-    const gsf_off_t fileSize = gsf_input_size(input);
+    if (!infile) {
+        if (why) *why = "it is no compound file libgsf can read";
+        return STG_E_INVALIDHEADER;
+    }
     auto state = std::make_shared<FileState>();
     state->path = path;
     state->writable = writable;
-    state->root = std::make_shared<Node>();
-    state->root->type = CompoundElementType::Storage;
-    const HRESULT hr = LoadTree(infile, *state->root, writable,
-                                fileSize < 0 ? 0 : static_cast<std::uint64_t>(fileSize), 0);
+    const HRESULT hr = BuildTree(directory, infile, writable, state->root, why);
     g_object_unref(infile);
     if (hr != S_OK) return hr;
     out = std::move(state);
     return S_OK;
 }
 
-std::string Utf8Name(const std::u16string& name) {
-    // The format holds 31 units and a terminator; libgsf would write a longer name without
-    // its terminator, so a name that came from a foreign file is cut to fit.
-    return Utf16ToUtf8(name.size() > kMaxCompoundNameUnits
-                           ? std::u16string_view(name).substr(0, kMaxCompoundNameUnits)
-                           : std::u16string_view(name));
+struct WriteState {
+    std::vector<CompoundNamePatch> patches;
+    std::size_t elements = 1;  // the root
+};
+
+// The name libgsf writes for `child`: its own, or for an element whose stored name libgsf
+// cannot write, a placeholder that BalanceCompoundDirectory replaces with the stored bytes.
+std::string GsfNameFor(const Node& parent, const Node& child, WriteState& state) {
+    if (!child.keepsStoredName) return Utf16ToUtf8(child.name);
+    CompoundNamePatch patch;
+    patch.raw = child.storedName;
+    for (std::size_t n = state.patches.size();; ++n) {
+        patch.placeholder.assign(1, u'\uF8FF');
+        for (char digit : std::to_string(n)) patch.placeholder.push_back(char16_t(digit));
+        if (!FindChild(const_cast<Node&>(parent), patch.placeholder)) break;
+    }
+    state.patches.push_back(patch);
+    return Utf16ToUtf8(patch.placeholder);
 }
 
-bool WriteTree(GsfOutfile* out, const Node& node, int depth) {
+bool WriteTree(GsfOutfile* out, const Node& node, int depth, WriteState& state) {
     if (depth > kMaxDepth) return false;
+    // Never write what the reading side would refuse.
+    state.elements += node.children.size();
+    if (node.children.size() > kMaxStorageElements || state.elements > kMaxCompoundElements)
+        return false;
     for (const auto& child : node.children) {
         const bool isStorage = child->type == CompoundElementType::Storage;
-        GsfOutput* output = gsf_outfile_new_child(out, Utf8Name(child->name).c_str(), isStorage);
+        GsfOutput* output =
+            gsf_outfile_new_child(out, GsfNameFor(node, *child, state).c_str(), isStorage);
         if (!output) return false;
         bool ok = true;
         if (isStorage) {
-            ok = WriteTree(GSF_OUTFILE(output), *child, depth + 1);
+            ok = WriteTree(GSF_OUTFILE(output), *child, depth + 1, state);
         } else {
             auto data = LoadData(*child);
             if (!data) {
@@ -252,7 +411,8 @@ HRESULT SerializeNode(const Node& root, std::vector<unsigned char>& bytes) {
         g_object_unref(memory);
         return E_FAIL;
     }
-    bool ok = WriteTree(ole, root, 0);
+    WriteState state;
+    bool ok = WriteTree(ole, root, 0, state);
     ok = gsf_output_close(GSF_OUTPUT(ole)) && ok;
     g_object_unref(ole);
     if (ok) {
@@ -262,6 +422,9 @@ HRESULT SerializeNode(const Node& root, std::vector<unsigned char>& bytes) {
             bytes.assign(data, data + size);
         else
             ok = false;
+        // libgsf chains every storage's siblings; the directory is rewritten as balanced
+        // trees, with the kept names put back.
+        if (ok) ok = BalanceCompoundDirectory(bytes, state.patches);
     }
     if (!gsf_output_is_closed(memory)) gsf_output_close(memory);
     g_object_unref(memory);
@@ -304,9 +467,11 @@ bool RunHook(CompoundCommitStep step) {
 // ---- names --------------------------------------------------------------------------------
 
 bool IsValidCompoundName(const std::u16string& name) {
-    if (name.empty() || name.size() > kMaxCompoundNameUnits) return false;
+    // Well-formed UTF-16 too: a lone surrogate cannot pass through libgsf's UTF-8 names and
+    // would come back as another name.
+    if (!GsfWritesName(name)) return false;
     for (char16_t c : name) {
-        if (c == u'/' || c == u'\\' || c == u':' || c == u'!' || c == 0) return false;
+        if (c == u'/' || c == u'\\' || c == u':' || c == u'!') return false;
     }
     return true;
 }
@@ -371,9 +536,9 @@ std::size_t CCompoundStream::Read(void* buffer, std::size_t size) {
         std::memcpy(buffer, data_->data() + position_, n);
     } else {
         // Straight from the file into the caller's buffer: no copy of the whole stream.
-        if (!node_->source ||
-            gsf_input_seek(node_->source, static_cast<gsf_off_t>(position_), G_SEEK_SET) ||
-            !gsf_input_read(node_->source, n, static_cast<guint8*>(buffer)))
+        GsfInput* source = static_cast<GsfInput*>(ownSource_.get());
+        if (!source || gsf_input_seek(source, static_cast<gsf_off_t>(position_), G_SEEK_SET) ||
+            !gsf_input_read(source, n, static_cast<guint8*>(buffer)))
             return 0;
     }
     position_ += n;
@@ -404,11 +569,17 @@ void CCompoundStream::Release() {
     node_.reset();
     file_.reset();
     data_.reset();
+    ownSource_.reset();
     position_ = 0;
     writable_ = false;
 }
 
 const std::vector<unsigned char>* CCompoundStream::Bytes() const {
+    if (!data_ && node_) data_ = node_->cache.lock();
+    if (!data_ && ownSource_) {
+        data_ = ReadWholeInput(static_cast<GsfInput*>(ownSource_.get()), node_->size);
+        if (data_) node_->cache = data_;
+    }
     if (!data_ && node_) data_ = LoadData(*node_);
     return data_.get();
 }
@@ -438,11 +609,15 @@ bool CCompoundStorage::IsOpen() const {
 std::vector<CompoundElement> CCompoundStorage::Enumerate(std::size_t maxCount) const {
     std::vector<CompoundElement> out;
     if (!node_) return out;
-    for (const auto& child : node_->children) {
+    for (std::size_t index = 0; index < node_->children.size(); ++index) {
+        const auto& child = node_->children[index];
         if (out.size() >= maxCount) break;
+        // Elements whose stored names break the rules stay in the file untouched, unlisted.
+        if (!IsValidCompoundName(child->name)) continue;
         CompoundElement element;
         element.name = child->name;
         element.type = child->type;
+        element.index = index;
         if (child->type == CompoundElementType::Stream) {
             if (child->data)
                 element.size = child->data->size();
@@ -454,6 +629,20 @@ std::vector<CompoundElement> CCompoundStorage::Enumerate(std::size_t maxCount) c
         out.push_back(std::move(element));
     }
     return out;
+}
+
+std::size_t CCompoundStorage::ElementCount() const {
+    return node_ ? node_->children.size() : 0;
+}
+
+void CCompoundStorage::ForEachElement(
+    const std::function<void(const std::u16string& name, CompoundElementType type,
+                             std::size_t index)>& fn) const {
+    if (!node_) return;
+    for (std::size_t index = 0; index < node_->children.size(); ++index) {
+        const Node& child = *node_->children[index];
+        if (IsValidCompoundName(child.name)) fn(child.name, child.type, index);
+    }
 }
 
 HRESULT CCompoundStorage::FindForOpen(const std::u16string& name, CompoundMode mode,
@@ -473,10 +662,56 @@ HRESULT CCompoundStorage::OpenStream(const std::u16string& name, CompoundMode mo
     std::shared_ptr<Node> child;
     const HRESULT hr = FindForOpen(name, mode, CompoundElementType::Stream, &child);
     if (hr != S_OK) return hr;
+    return OpenChildStream(child, mode, out);
+}
+
+HRESULT CCompoundStorage::OpenStreamAt(std::size_t index, CompoundMode mode,
+                                       CCompoundStream& out) const {
+    out.Release();
+    if (!node_) return STG_E_INVALIDHANDLE;
+    if (mode == CompoundMode::ReadWrite && !writable_) return STG_E_ACCESSDENIED;
+    if (index >= node_->children.size() ||
+        node_->children[index]->type != CompoundElementType::Stream)
+        return STG_E_FILENOTFOUND;
+    return OpenChildStream(node_->children[index], mode, out);
+}
+
+HRESULT CCompoundStorage::OpenStorageAt(std::size_t index, CompoundMode mode,
+                                        CCompoundStorage& out) const {
+    out.Release();
+    if (!node_) return STG_E_INVALIDHANDLE;
+    if (mode == CompoundMode::ReadWrite && !writable_) return STG_E_ACCESSDENIED;
+    if (index >= node_->children.size() ||
+        node_->children[index]->type != CompoundElementType::Storage)
+        return STG_E_FILENOTFOUND;
+    out.node_ = node_->children[index];
+    out.file_ = file_;
+    out.writable_ = mode == CompoundMode::ReadWrite;
+    return S_OK;
+}
+
+HRESULT CCompoundStorage::OpenChildStream(const std::shared_ptr<Node>& child, CompoundMode mode,
+                                          CCompoundStream& out) const {
     std::shared_ptr<std::vector<unsigned char>> data;
-    if (mode == CompoundMode::ReadWrite || !child->source) {
+    if (mode == CompoundMode::ReadWrite || !child->fromFile) {
         data = LoadData(*child);
         if (!data) return STG_E_READFAULT;
+    } else if (!(data = child->cache.lock())) {
+        // Opened now, on first use: a damaged stream reads as missing. The handles own
+        // libgsf's object, so it goes with the last one and a file of thousands of streams
+        // keeps no libgsf object for each stream once read.
+        GsfInput* input = NewGsfStream(*child);
+        if (!input) return STG_E_READFAULT;
+        // A sector chain shorter than the stream shows at its last byte (libgsf reads streams
+        // below the mini-stream cutoff whole when it opens them).
+        guint8 last = 0;
+        if (child->size >= 4096 &&
+            (gsf_input_seek(input, static_cast<gsf_off_t>(child->size - 1), G_SEEK_SET) ||
+             !gsf_input_read(input, 1, &last))) {
+            g_object_unref(input);
+            return STG_E_READFAULT;
+        }
+        out.ownSource_ = std::shared_ptr<void>(input, [](void* p) { g_object_unref(p); });
     }
     out.node_ = child;
     out.file_ = file_;
@@ -603,14 +838,50 @@ CCompoundFile& CCompoundFile::operator=(CCompoundFile&& other) noexcept {
     return *this;
 }
 
-HRESULT CCompoundFile::Open(const std::string& path, CompoundMode mode) {
+namespace {
+
+// Plain words for a failed open of the file itself.
+const char* OpenErrorText(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+            return "it does not exist";
+        case EACCES:
+        case EPERM:
+            return "it may not be read";
+        default:
+            return "it cannot be read";
+    }
+}
+
+}  // namespace
+
+HRESULT CCompoundFile::Open(const std::string& requested, CompoundMode mode) {
     Close();
+    failure_.clear();
     InitGsf();
+    // A symbolic link stays a link: the file it leads to is read and, at a commit, replaced.
+    std::string path = requested;
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return ErrnoToHresult(errno);
-    if (!S_ISREG(st.st_mode)) return STG_E_ACCESSDENIED;
-    if (mode == CompoundMode::ReadWrite && ::access(path.c_str(), W_OK) != 0)
+    if (::lstat(requested.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* target = ::realpath(requested.c_str(), nullptr)) {
+            path = target;
+            std::free(target);
+        }
+    }
+    if (::stat(path.c_str(), &st) != 0) {
+        const int error = errno;
+        failure_ = OpenErrorText(error);
+        return ErrnoToHresult(error);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        failure_ = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
         return STG_E_ACCESSDENIED;
+    }
+    if (mode == CompoundMode::ReadWrite && ::access(path.c_str(), W_OK) != 0) {
+        failure_ = "it may not be written";
+        return STG_E_ACCESSDENIED;
+    }
     GError* error = nullptr;
     GsfInput* input = gsf_input_mmap_new(path.c_str(), &error);
     g_clear_error(&error);
@@ -618,26 +889,36 @@ HRESULT CCompoundFile::Open(const std::string& path, CompoundMode mode) {
         input = gsf_input_stdio_new(path.c_str(), &error);
         g_clear_error(&error);
     }
-    if (!input) return ::access(path.c_str(), R_OK) != 0 ? STG_E_ACCESSDENIED : STG_E_READFAULT;
+    if (!input) {
+        const bool readable = ::access(path.c_str(), R_OK) == 0;
+        failure_ = readable ? "it cannot be read" : "it may not be read";
+        return readable ? STG_E_READFAULT : STG_E_ACCESSDENIED;
+    }
     std::shared_ptr<FileState> state;
-    const HRESULT hr = OpenInput(input, mode == CompoundMode::ReadWrite, path, state);
+    const HRESULT hr = OpenInput(input, mode == CompoundMode::ReadWrite, path, state, &failure_);
     g_object_unref(input);
     if (hr != S_OK) return hr;
+    failure_.clear();
     file_ = std::move(state);
     return S_OK;
 }
 
 HRESULT CCompoundFile::OpenMemory(const void* data, std::size_t size) {
     Close();
+    failure_.clear();
     InitGsf();
-    if (!data || size == 0) return STG_E_INVALIDHEADER;
+    if (!data || size == 0) {
+        failure_ = "it is empty";
+        return STG_E_INVALIDHEADER;
+    }
     GsfInput* input =
         gsf_input_memory_new_clone(static_cast<const guint8*>(data), static_cast<gsf_off_t>(size));
     if (!input) return E_OUTOFMEMORY;
     std::shared_ptr<FileState> state;
-    const HRESULT hr = OpenInput(input, false, std::string(), state);
+    const HRESULT hr = OpenInput(input, false, std::string(), state, &failure_);
     g_object_unref(input);
     if (hr != S_OK) return hr;
+    failure_.clear();
     file_ = std::move(state);
     return S_OK;
 }

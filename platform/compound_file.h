@@ -66,12 +66,16 @@ struct CompoundElement {
     std::u16string name;
     CompoundElementType type = CompoundElementType::Stream;
     std::uint64_t size = 0;  ///< bytes of a stream; 0 for a storage
+    /// Position of the element in its storage, for OpenStreamAt and OpenStorageAt (valid
+    /// until the storage changes).
+    std::size_t index = 0;
 };
 
 /// Longest element name, in UTF-16 units.
 inline constexpr std::size_t kMaxCompoundNameUnits = 31;
 
-/// True when `name` is a valid element name: 1 to 31 units, none of '/', '\', ':', '!' or 0.
+/// True when `name` is a valid element name: 1 to 31 units of well-formed UTF-16 (no lone
+/// surrogate), none of '/', '\', ':', '!' or 0.
 bool IsValidCompoundName(const std::u16string& name);
 
 /// True when the names are equal with ASCII letters compared without case.
@@ -133,6 +137,9 @@ private:
     // The content in memory; null for a stream of a read-only file that reads straight from
     // the file until Bytes() asks for it whole.
     mutable std::shared_ptr<std::vector<unsigned char>> data_;
+    // A small stream of a read-only file: the libgsf object that holds it, owned by the
+    // handles (so it goes with the last one).
+    std::shared_ptr<void> ownSource_;
     std::uint64_t position_ = 0;
     bool writable_ = false;
 };
@@ -150,13 +157,26 @@ public:
     bool IsOpen() const;
 
     /// Up to `maxCount` elements, in the format's order (shorter names first, then by the
-    /// upper-cased units), which is the order Windows enumerates them in.
+    /// upper-cased units), which is the order Windows enumerates them in. Elements of a file
+    /// whose stored names break the name rules (written by another program) are not listed;
+    /// they stay in the file and a commit writes them back byte for byte under their names.
     std::vector<CompoundElement> Enumerate(std::size_t maxCount = SIZE_MAX) const;
+    /// How many elements the storage holds (listed or not); 0 when closed.
+    std::size_t ElementCount() const;
+    /// The elements Enumerate lists, in its order, without copying them: `fn` gets each one's
+    /// name, type and CompoundElement::index.
+    void ForEachElement(
+        const std::function<void(const std::u16string& name, CompoundElementType type,
+                                 std::size_t index)>& fn) const;
 
     /// Opens the named stream. Fails with STG_E_INVALIDNAME for a refused name,
     /// STG_E_FILENOTFOUND when there is no stream of that name, STG_E_ACCESSDENIED for
     /// ReadWrite in a read-only storage.
     HRESULT OpenStream(const std::u16string& name, CompoundMode mode, CCompoundStream& out) const;
+    /// Opens the stream at an element's CompoundElement::index, without a lookup by name.
+    HRESULT OpenStreamAt(std::size_t index, CompoundMode mode, CCompoundStream& out) const;
+    /// Opens the sub-storage at an element's CompoundElement::index.
+    HRESULT OpenStorageAt(std::size_t index, CompoundMode mode, CCompoundStorage& out) const;
     /// Creates an empty stream opened ReadWrite. Fails with STG_E_FILEALREADYEXISTS when an
     /// element of that name exists (nothing changes then).
     HRESULT CreateStream(const std::u16string& name, CCompoundStream& out);
@@ -185,6 +205,9 @@ private:
     /// The checks and the lookup shared by OpenStream and OpenStorage.
     HRESULT FindForOpen(const std::u16string& name, CompoundMode mode, CompoundElementType type,
                         std::shared_ptr<compound_detail::Node>* child) const;
+    /// Opens a found stream child.
+    HRESULT OpenChildStream(const std::shared_ptr<compound_detail::Node>& child, CompoundMode mode,
+                            CCompoundStream& out) const;
 
     std::shared_ptr<compound_detail::Node> node_;
     std::shared_ptr<compound_detail::FileState> file_;
@@ -208,9 +231,15 @@ public:
     CCompoundFile& operator=(CCompoundFile&&) noexcept;
 
     /// Opens an existing file. STG_E_FILENOTFOUND when absent, STG_E_INVALIDHEADER when it is
-    /// no compound file. Read mode shares the file with other readers. Closes any file this
-    /// object held before.
+    /// no compound file or its directory is refused (too deep, too many elements, a loop: see
+    /// compound_file_directory.h), STG_E_READFAULT when a file opened ReadWrite holds an
+    /// element that cannot be read. Read mode shares the file with other readers, and an
+    /// element that cannot be read there is missing when it is opened (the rest stays
+    /// readable). A symbolic link is followed, and a commit replaces the file it leads to.
+    /// Closes any file this object held before.
     HRESULT Open(const std::string& path, CompoundMode mode);
+    /// Why the last Open or OpenMemory failed, in plain words ("" after a success).
+    const std::string& OpenFailure() const { return failure_; }
     /// Opens a compound file held in memory, read-only (the bytes are copied).
     HRESULT OpenMemory(const void* data, std::size_t size);
     /// Creates a new, empty file at once (so it exists on the disk as a valid compound file)
@@ -242,4 +271,5 @@ public:
 
 private:
     std::shared_ptr<compound_detail::FileState> file_;
+    std::string failure_;
 };

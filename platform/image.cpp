@@ -132,6 +132,34 @@ bool PeekSize(const uint8_t* d, std::size_t n, int kind, uint32_t* w, uint32_t* 
     }
 }
 
+// True when a picture of w x h can come out of `size` bytes of its format: at most
+// kMaxImagePixels, and no more pixels than the format's best compression makes of that many
+// bytes (deflate: 1032 to 1 of one-bit rows; JPEG: a bit or two per 8 x 8 block; GIF: a 12-bit
+// code for up to 4096 pixels; BMP runs and skips; TGA runs of 128 pixels). So a header that
+// claims thousands of pixels a side over a few bytes is refused before anything is decoded.
+bool SizeFitsData(int kind, uint32_t w, uint32_t h, std::size_t size) {
+    const uint64_t pixels = uint64_t(w) * uint64_t(h);
+    if (pixels > kMaxImagePixels) return false;
+    uint64_t perByte = 128;  // TGA
+    switch (kind) {
+        case 'P':
+            perByte = 8 * 1032;
+            break;
+        case 'J':
+            perByte = 1024;
+            break;
+        case 'G':
+            perByte = 4096;
+            break;
+        case 'B':
+            perByte = 16384;
+            break;
+        default:
+            break;
+    }
+    return pixels <= uint64_t(size) * perByte;
+}
+
 }  // namespace
 
 bool IsGifData(const void* data, std::size_t size) {
@@ -160,7 +188,7 @@ bool DecodeImage(const void* data, std::size_t size, DecodedImage* out, int flag
     const bool known = kind != 'T';
     uint32_t w = 0, h = 0;
     if (!PeekSize(static_cast<const uint8_t*>(data), size, kind, &w, &h) || w == 0 || h == 0 ||
-        w > kMaxImageSide || h > kMaxImageSide) {
+        w > kMaxImageSide || h > kMaxImageSide || !SizeFitsData(kind, w, h, size)) {
         SDL_RWclose(rw);
         return false;
     }

@@ -23,11 +23,14 @@ enum ImageDecodeFlags : int {
 /// Pictures wider or higher than this are refused before decoding (a damaged header must not
 /// make the decoder allocate gigabytes).
 constexpr uint32_t kMaxImageSide = 8192;
+/// Most pixels a picture may have (64 MB of RGBA): no picture of the game comes near it.
+constexpr uint64_t kMaxImagePixels = 4096u * 4096u;
 
 /// Decodes bytes into out. Pictures are recognised by their content; data without a known
 /// signature is tried as TGA, which has none. A GIF's transparent colour becomes alpha 0.
-/// Returns false (out left empty) when the bytes are no picture it can read, or one larger than
-/// kMaxImageSide on a side.
+/// Returns false (out left empty) when the bytes are no picture it can read, one larger than
+/// kMaxImageSide on a side or kMaxImagePixels in all, or one whose header claims more pixels
+/// than its bytes can hold in its format (checked before anything is decoded).
 bool DecodeImage(const void* data, std::size_t size, DecodedImage* out, int flags = ImageAllowGif);
 
 /// True when the bytes start with a GIF signature.

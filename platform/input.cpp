@@ -4,6 +4,8 @@
 #include <SDL_keyboard.h>
 #include <SDL_scancode.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -158,15 +160,41 @@ bool CInput::ReadKeyboard(uint8_t* out) const {
 }
 
 void CInput::AddMouseEvent(const MouseEvent& event) {
+    if (event.kind == MouseEvent::AxisX) {
+        dx_ += event.data;
+        motionX_ = true;
+        return;
+    }
+    if (event.kind == MouseEvent::AxisY) {
+        dy_ += event.data;
+        motionY_ = true;
+        return;
+    }
     if (static_cast<int>(mouse_.size()) >= kMouseQueueLimit) mouse_.pop_front();
     mouse_.push_back(event);
 }
+
+namespace {
+int ClampedMotion(long long d) {
+    return static_cast<int>(std::clamp<long long>(d, INT_MIN, INT_MAX));
+}
+}  // namespace
 
 int CInput::ReadMouseEvents(MouseEvent* out, int max) {
     int n = 0;
     while (n < max && !mouse_.empty()) {
         out[n++] = mouse_.front();
         mouse_.pop_front();
+    }
+    if (motionX_ && n < max) {
+        out[n++] = {MouseEvent::AxisX, ClampedMotion(dx_)};
+        motionX_ = false;
+        dx_ = 0;
+    }
+    if (motionY_ && n < max) {
+        out[n++] = {MouseEvent::AxisY, ClampedMotion(dy_)};
+        motionY_ = false;
+        dy_ = 0;
     }
     return n;
 }

@@ -25,6 +25,8 @@ int CRenderDevice::Init(std::unique_ptr<CGraphicsDevice> device, CWindow* window
     input_ = input;
     fullScreen_ = fullScreen ? 1 : 0;
     if (!device) return 0;
+    // A full screen that could not be had leaves the window a window.
+    if (fullScreen_ && window_ && window_->Handle() && !window_->IsFullScreen()) fullScreen_ = 0;
     device_ = std::move(device);
     SetGraphicsDevice(device_.get());
     device_->SetRenderState(RenderState::Lighting, 0);

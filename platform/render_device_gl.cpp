@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/system.h"
 #include "platform/window.h"
 
 namespace {
@@ -26,13 +27,75 @@ public:
 using CGlVertexBuffer = CMemoryBuffer<CVertexBuffer>;
 using CGlIndexBuffer = CMemoryBuffer<CIndexBuffer>;
 
-/// One vertex of a batch: clip-space position, RGBA colour bytes, two coordinate pairs.
-struct BatchVertex {
+/// A batch vertex while stage 1 is off and w is 1 (nearly every draw): clip-space x, y, z,
+/// the ARGB word as it came (read as BGRA bytes), one coordinate pair. 24 bytes.
+struct NarrowVertex {
+    float pos[3];
+    uint32_t argb;
+    float uv0[2];
+};
+
+/// Any other batch vertex: clip-space position with its w, the ARGB word, two pairs.
+struct WideVertex {
     float pos[4];
-    uint8_t color[4];
+    uint32_t argb;
     float uv0[2];
     float uv1[2];
 };
+
+enum class Layout : int { Narrow, Wide };
+
+/// The vertex stream: a ring of kStreamSections sections of kStreamSectionBytes. A batch is
+/// written straight into it and drawn from where it lies; a section is written again only
+/// after the draws from it have finished (a fence each).
+constexpr int kStreamSections = 4;
+constexpr size_t kStreamSectionBytes = size_t{4} << 20;
+
+/// The world, view and projection of a 2D draw, multiplied out: what is left of
+/// (world x view) x projection when world turns, scales and moves in the screen plane only,
+/// view only moves and projection is orthographic. Each entry is the one sum of the full
+/// product that is not zero, taken in the same order, so the result is the same to the bit.
+struct Flat2D {
+    float c00, c01, c10, c11, c22, c30, c31, c32;
+};
+
+/// True when every one of the values is a number and not infinite (x - x is 0 only then).
+template <class... Floats>
+bool AllFinite(Floats... v) {
+    return ((v - v) + ...) == 0.0f;
+}
+
+/// Turns, scales and moves in the x-y plane only (moving in z allowed).
+bool IsPlanar(const Matrix4& m) {
+    return m.m[0][2] == 0.0f && m.m[0][3] == 0.0f && m.m[1][2] == 0.0f && m.m[1][3] == 0.0f &&
+           m.m[2][0] == 0.0f && m.m[2][1] == 0.0f && m.m[2][2] == 1.0f && m.m[2][3] == 0.0f &&
+           m.m[3][3] == 1.0f &&
+           AllFinite(m.m[0][0], m.m[0][1], m.m[1][0], m.m[1][1], m.m[3][0], m.m[3][1], m.m[3][2]);
+}
+
+/// Only moves.
+bool IsTranslation(const Matrix4& m) {
+    return m.m[0][0] == 1.0f && m.m[1][1] == 1.0f && m.m[0][1] == 0.0f && m.m[1][0] == 0.0f &&
+           IsPlanar(m);
+}
+
+/// An orthographic projection: a diagonal plus a depth offset.
+bool IsOrtho(const Matrix4& m) {
+    return m.m[0][1] == 0.0f && m.m[0][2] == 0.0f && m.m[0][3] == 0.0f && m.m[1][0] == 0.0f &&
+           m.m[1][2] == 0.0f && m.m[1][3] == 0.0f && m.m[2][0] == 0.0f && m.m[2][1] == 0.0f &&
+           m.m[2][3] == 0.0f && m.m[3][0] == 0.0f && m.m[3][1] == 0.0f && m.m[3][3] == 1.0f &&
+           AllFinite(m.m[0][0], m.m[1][1], m.m[2][2], m.m[3][2]);
+}
+
+/// The same sixteen values, bit for bit.
+bool SameBits(const Matrix4& a, const Matrix4& b) {
+    uint64_t x[8], y[8];
+    std::memcpy(x, &a, sizeof x);
+    std::memcpy(y, &b, sizeof y);
+    uint64_t d = 0;
+    for (int i = 0; i < 8; ++i) d |= x[i] ^ y[i];
+    return d == 0;
+}
 
 /// What a batch shares: every state that a shader, a sampler or the blender sees.
 struct BatchKey {
@@ -48,6 +111,7 @@ struct ShaderKey {
     uint32_t ops[2][6];
     uint32_t alphaFunc;  // CompareAlways when the alpha test is off
     uint32_t hasTexture[2];
+    uint32_t flat;  // narrow vertices: w is 1 on every vertex
     bool operator<(const ShaderKey& o) const { return std::memcmp(this, &o, sizeof *this) < 0; }
 };
 
@@ -182,11 +246,13 @@ std::string CompareText(uint32_t func) {
 std::string FragmentSource(const ShaderKey& k) {
     std::string s =
         "#version 330 core\n"
-        "in vec4 vColor;\nin vec2 vUv0;\nin vec2 vUv1;\n"
+        "in vec4 vColor;\nin vec2 vUv0;\n"
         "uniform sampler2D uTex0;\nuniform sampler2D uTex1;\nuniform float uAlphaRef;\n"
         "out vec4 fragColor;\n"
         "void main() {\n"
         "  vec4 diffuse = vColor;\n  vec4 current = diffuse;\n  vec4 tex;\n";
+    if (k.ops[0][0] != OpDisable && k.ops[1][0] != OpDisable && !k.flat)
+        s.insert(s.find("out vec4"), "in vec2 vUv1;\n");
     for (int st = 0; st < 2; ++st) {
         const uint32_t* o = k.ops[st];
         if (o[0] == OpDisable) break;
@@ -228,6 +294,24 @@ const char* kVertexSource =
     "layout(location = 3) in vec2 aUv1;\n"
     "out vec4 vColor;\nout vec2 vUv0;\nout vec2 vUv1;\n"
     "void main() { gl_Position = aPos; vColor = aColor; vUv0 = aUv0; vUv1 = aUv1; }\n";
+
+// While the second stage is off its coordinates are not passed on at all.
+const char* kOneStageVertexSource =
+    "#version 330 core\n"
+    "layout(location = 0) in vec4 aPos;\n"
+    "layout(location = 1) in vec4 aColor;\n"
+    "layout(location = 2) in vec2 aUv0;\n"
+    "out vec4 vColor;\nout vec2 vUv0;\n"
+    "void main() { gl_Position = aPos; vColor = aColor; vUv0 = aUv0; }\n";
+
+// Narrow vertices: w is 1 on every one of them, which the driver then knows.
+const char* kFlatVertexSource =
+    "#version 330 core\n"
+    "layout(location = 0) in vec3 aPos;\n"
+    "layout(location = 1) in vec4 aColor;\n"
+    "layout(location = 2) in vec2 aUv0;\n"
+    "out vec4 vColor;\nout vec2 vUv0;\n"
+    "void main() { gl_Position = vec4(aPos, 1.0); vColor = aColor; vUv0 = aUv0; }\n";
 
 const char* kBlitVertexSource =
     "#version 330 core\n"
@@ -310,10 +394,24 @@ public:
         }
     }
     void SetTransform(TransformKind kind, const Matrix4& m) override {
-        state_.transform[static_cast<int>(kind)] = m;
-        if (kind == TransformKind::World || kind == TransformKind::View ||
-            kind == TransformKind::Projection)
-            combinedDirty_ = true;
+        Matrix4& slot = state_.transform[static_cast<int>(kind)];
+        if (SameBits(slot, m)) return;
+        slot = m;
+        switch (kind) {
+            case TransformKind::World:
+                combinedDirty_ = true;
+                break;
+            case TransformKind::View:
+                viewIsTranslation_ = IsTranslation(m);
+                combinedDirty_ = true;
+                break;
+            case TransformKind::Projection:
+                projectionIsOrtho_ = IsOrtho(m);
+                combinedDirty_ = true;
+                break;
+            default:
+                break;
+        }
     }
     void SetVertexFormat(uint32_t format) override { state_.vertexFormat = format; }
     const DeviceState& State() const override { return state_; }
@@ -402,7 +500,7 @@ private:
                 const uint16_t* indices, int indexCount);
     BatchKey CurrentKey() const;
     void Flush();
-    Program* ProgramFor(const BatchKey& key);
+    Program* ProgramFor(const BatchKey& key, bool flat);
     void ApplySamplers(const BatchKey& key);
     void ApplyBlend(const BatchKey& key);
     void MakeCurrent();
@@ -413,14 +511,36 @@ private:
     bool keyDirty_ = true;
     bool combinedDirty_ = true;
     Matrix4 combined_{};
+    bool flat2D_ = false;  // the current transforms multiply out to flat_
+    Flat2D flat_{};
+    bool viewIsTranslation_ = true;
+    bool projectionIsOrtho_ = true;
 
     BatchKey batchKey_{};
     bool batchKeyValid_ = false;
-    std::vector<BatchVertex> batchVertices_;
+    // The batch: vertices from byte batchBegin_ to write_ of the stream, all of one layout;
+    // an index list only once an indexed draw joined it.
+    Layout batchLayout_ = Layout::Narrow;
+    size_t batchBegin_ = 0;
+    size_t write_ = 0;
+    int batchVertexCount_ = 0;
+    bool batchIndexed_ = false;
     std::vector<uint32_t> batchIndices_;
 
+    // The stream: the mapped ring when the driver has persistent buffers, else one section in
+    // main memory handed over at each draw.
+    uint8_t* stream_ = nullptr;
+    bool persistent_ = false;
+    std::vector<uint8_t> memoryStream_;
+    int section_ = 0;
+    GLsync fences_[kStreamSections] = {};
+
+    bool Reserve(size_t bytes);
+    void AppendChunk(const uint8_t* vertices, int vertexCount, uint32_t format, uint32_t stride,
+                     const uint16_t* indices, int indexCount);
+
     GLuint fbo_ = 0, fboColor_ = 0;
-    GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
+    GLuint vao_[2] = {0, 0}, vbo_ = 0, ibo_ = 0;
     GLuint samplers_[2] = {0, 0};
     uint32_t appliedSampler_[2][kStageSamplerStates];
     bool samplerValid_[2] = {false, false};
@@ -434,7 +554,13 @@ CGlDevice::~CGlDevice() {
     for (auto& p : programs_) glDeleteProgram(p.second.id);
     if (blitProgram_) glDeleteProgram(blitProgram_);
     if (blitVao_) glDeleteVertexArrays(1, &blitVao_);
-    if (vao_) glDeleteVertexArrays(1, &vao_);
+    for (GLsync& f : fences_)
+        if (f) glDeleteSync(f);
+    glDeleteVertexArrays(2, vao_);
+    if (persistent_ && vbo_) {
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+    }
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
     glDeleteSamplers(2, samplers_);
@@ -468,24 +594,42 @@ bool CGlDevice::Setup(bool fullScreen) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fboColor_, 0);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
 
-    glGenVertexArrays(1, &vao_);
-    glBindVertexArray(vao_);
+    // Two vertex layouts over one stream buffer; the attribute offsets are set at each draw.
+    glGenVertexArrays(2, vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
-                          reinterpret_cast<void*>(offsetof(BatchVertex, pos)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BatchVertex),
-                          reinterpret_cast<void*>(offsetof(BatchVertex, color)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
-                          reinterpret_cast<void*>(offsetof(BatchVertex, uv0)));
+    for (GLuint vao : vao_) {
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+        for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
+    }
+    glBindVertexArray(vao_[static_cast<int>(Layout::Wide)]);
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
-                          reinterpret_cast<void*>(offsetof(BatchVertex, uv1)));
+    // A persistent, coherent mapping where the driver has one: vertices are written where the
+    // draw reads them.
+    const auto bufferStorage =
+        reinterpret_cast<PFNGLBUFFERSTORAGEPROC>(SDL_GL_GetProcAddress("glBufferStorage"));
+    if (bufferStorage && SDL_GL_ExtensionSupported("GL_ARB_buffer_storage")) {
+        const GLbitfield flags = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
+        const GLsizeiptr bytes = static_cast<GLsizeiptr>(kStreamSections * kStreamSectionBytes);
+        bufferStorage(GL_ARRAY_BUFFER, bytes, nullptr, flags);
+        if (glGetError() == GL_NO_ERROR)
+            stream_ = static_cast<uint8_t*>(glMapBufferRange(GL_ARRAY_BUFFER, 0, bytes, flags));
+        persistent_ = stream_ != nullptr;
+        stats_.persistentStream = persistent_;
+        if (!persistent_) {
+            // The storage is fixed now: the stream needs a buffer of its own.
+            glDeleteBuffers(1, &vbo_);
+            glGenBuffers(1, &vbo_);
+            while (glGetError() != GL_NO_ERROR) {}
+        }
+    }
+    if (!persistent_) {
+        memoryStream_.resize(kStreamSectionBytes);
+        stream_ = memoryStream_.data();
+    }
+    glBindVertexArray(0);
 
     glGenSamplers(2, samplers_);
     blitProgram_ = LinkProgram(kBlitVertexSource, kBlitFragmentSource);
@@ -512,10 +656,51 @@ BatchKey CGlDevice::CurrentKey() const {
     return k;
 }
 
+bool CGlDevice::Reserve(size_t bytes) {
+    if (bytes > kStreamSectionBytes) return false;
+    const size_t sectionEnd = persistent_
+                                  ? (static_cast<size_t>(section_) + 1) * kStreamSectionBytes
+                                  : kStreamSectionBytes;
+    if (write_ + bytes <= sectionEnd) return true;
+    Flush();
+    if (persistent_) {
+        // Into the next section once the draws that read it last have finished.
+        fences_[section_] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        section_ = (section_ + 1) % kStreamSections;
+        if (GLsync& f = fences_[section_]) {
+            while (glClientWaitSync(f, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000) ==
+                   GL_TIMEOUT_EXPIRED) {}
+            glDeleteSync(f);
+            f = nullptr;
+        }
+        write_ = static_cast<size_t>(section_) * kStreamSectionBytes;
+    } else {
+        write_ = 0;
+    }
+    batchBegin_ = write_;
+    return true;
+}
+
 void CGlDevice::Append(const uint8_t* vertices, int vertexCount, uint32_t format, uint32_t stride,
                        const uint16_t* indices, int indexCount) {
     const uint32_t minStride = VertexStride(format);
     if (!minStride || stride < minStride) return;
+    // A list too long for one section of the stream goes in pieces of whole triangles (an
+    // indexed draw has at most 65,536 vertices, which always fit).
+    constexpr int kChunk = static_cast<int>(kStreamSectionBytes / sizeof(WideVertex)) / 3 * 3;
+    if (!indices) {
+        while (vertexCount > kChunk) {
+            AppendChunk(vertices, kChunk, format, stride, nullptr, kChunk);
+            vertices += static_cast<size_t>(kChunk) * stride;
+            vertexCount -= kChunk;
+        }
+        indexCount = vertexCount;
+    }
+    AppendChunk(vertices, vertexCount, format, stride, indices, indexCount);
+}
+
+void CGlDevice::AppendChunk(const uint8_t* vertices, int vertexCount, uint32_t format,
+                            uint32_t stride, const uint16_t* indices, int indexCount) {
     if (keyDirty_ || !batchKeyValid_) {
         const BatchKey key = CurrentKey();
         if (!batchKeyValid_ || !(key == batchKey_)) {
@@ -525,14 +710,29 @@ void CGlDevice::Append(const uint8_t* vertices, int vertexCount, uint32_t format
         }
         keyDirty_ = false;
     }
-    if (batchVertices_.size() + static_cast<size_t>(vertexCount) > 0x7FFFFFF) Flush();
     ++stats_.batchedDraws;
 
     const bool rhw = (format & VertexXyzRhw) != 0;
     if (!rhw && combinedDirty_) {
-        combined_ = MatrixMultiply(MatrixMultiply(state_.Transform(TransformKind::World),
-                                                  state_.Transform(TransformKind::View)),
-                                   state_.Transform(TransformKind::Projection));
+        const Matrix4& w = state_.Transform(TransformKind::World);
+        flat2D_ = viewIsTranslation_ && projectionIsOrtho_ && IsPlanar(w);
+        if (flat2D_) {
+            // (world x view) x projection with every product that is zero left out: the
+            // object's move joins the view's, then the projection scales.
+            const Matrix4& v = state_.Transform(TransformKind::View);
+            const Matrix4& p = state_.Transform(TransformKind::Projection);
+            flat_.c00 = w.m[0][0] * p.m[0][0];
+            flat_.c01 = w.m[0][1] * p.m[1][1];
+            flat_.c10 = w.m[1][0] * p.m[0][0];
+            flat_.c11 = w.m[1][1] * p.m[1][1];
+            flat_.c22 = p.m[2][2];
+            flat_.c30 = (w.m[3][0] + v.m[3][0]) * p.m[0][0];
+            flat_.c31 = (w.m[3][1] + v.m[3][1]) * p.m[1][1];
+            flat_.c32 = (w.m[3][2] + v.m[3][2]) * p.m[2][2] + p.m[3][2];
+        } else {
+            combined_ = MatrixMultiply(MatrixMultiply(w, state_.Transform(TransformKind::View)),
+                                       state_.Transform(TransformKind::Projection));
+        }
         combinedDirty_ = false;
     }
     const bool hasDiffuse = (format & VertexDiffuse) != 0;
@@ -550,69 +750,134 @@ void CGlDevice::Append(const uint8_t* vertices, int vertexCount, uint32_t format
         transformOf[s] = state_.Stage(s, StageState::TransformFlags) != TransformDisable;
     }
 
-    const uint32_t base = static_cast<uint32_t>(batchVertices_.size());
-    batchVertices_.resize(batchVertices_.size() + static_cast<size_t>(vertexCount));
-    BatchVertex* out = batchVertices_.data() + base;
-    for (int i = 0; i < vertexCount; ++i, vertices += stride) {
-        float p[4];
-        std::memcpy(p, vertices, rhw ? 16 : 12);
-        BatchVertex& v = out[i];
-        if (rhw) {
-            // Screen pixels with the original's pixel centres on integer coordinates.
-            const float w = p[3] > 0.0f ? 1.0f / p[3] : 1.0f;
-            v.pos[0] = ((p[0] + 0.5f) * (2.0f / kScreenWidth) - 1.0f) * w;
-            v.pos[1] = ((p[1] + 0.5f) * (2.0f / kScreenHeight) - 1.0f) * w;
-            v.pos[2] = (2.0f * p[2] - 1.0f) * w;
-            v.pos[3] = w;
-        } else {
-            const auto c = MatrixTransform(combined_, p[0], p[1], p[2], 1.0f);
-            // Half a pixel right and down: the original's pixel centres lie on integer
-            // coordinates. y is mirrored: the picture is kept with its top row first, so that
-            // pixels on a triangle's edge fall to the same side as on the original's device.
-            // Depth from 0..1 to OpenGL's -1..1.
-            v.pos[0] = c[0] + c[3] * (1.0f / kScreenWidth);
-            v.pos[1] = -c[1] + c[3] * (1.0f / kScreenHeight);
-            v.pos[2] = 2.0f * c[2] - c[3];
-            v.pos[3] = c[3];
+    // The narrow layout when the second stage is off and every w is 1.
+    bool narrow = state_.Stage(1, StageState::ColorOp) == OpDisable;
+    if (narrow && rhw) {
+        for (int i = 0; i < vertexCount && narrow; ++i) {
+            float r;
+            std::memcpy(&r, vertices + static_cast<size_t>(i) * stride + 12, 4);
+            narrow = r == 1.0f;
         }
-        uint32_t argb = 0xFFFFFFFFu;
-        if (hasDiffuse) std::memcpy(&argb, vertices + colorOffset, 4);
-        v.color[0] = static_cast<uint8_t>(argb >> 16);
-        v.color[1] = static_cast<uint8_t>(argb >> 8);
-        v.color[2] = static_cast<uint8_t>(argb);
-        v.color[3] = static_cast<uint8_t>(argb >> 24);
-        float* uvOut[2] = {v.uv0, v.uv1};
-        for (int s = 0; s < 2; ++s) {
-            if (setOf[s] < 0) {
-                uvOut[s][0] = uvOut[s][1] = 0.0f;
-                continue;
-            }
-            float uv[2];
-            std::memcpy(uv, vertices + uvOffset + 8 * setOf[s], 8);
-            if (transformOf[s]) {
-                const auto t = MatrixTransform(*texMatrix[s], uv[0], uv[1], 1.0f, 1.0f);
-                uvOut[s][0] = t[0];
-                uvOut[s][1] = t[1];
-            } else {
-                uvOut[s][0] = uv[0];
-                uvOut[s][1] = uv[1];
-            }
-        }
+    } else if (narrow) {
+        narrow = flat2D_;
     }
-    const size_t first = batchIndices_.size();
-    batchIndices_.resize(first + static_cast<size_t>(indexCount));
-    uint32_t* idx = batchIndices_.data() + first;
-    if (indices) {
-        for (int i = 0; i < indexCount; ++i) {
-            const uint32_t k = indices[i];
-            idx[i] = base + (k < static_cast<uint32_t>(vertexCount) ? k : 0);
+    const Layout layout = narrow ? Layout::Narrow : Layout::Wide;
+    const size_t vertexSize = narrow ? sizeof(NarrowVertex) : sizeof(WideVertex);
+    if (batchVertexCount_ > 0 && layout != batchLayout_) Flush();
+    if (!Reserve(vertexSize * static_cast<size_t>(vertexCount))) return;
+    batchLayout_ = layout;
+    uint8_t* out = stream_ + write_;
+
+    // Texture coordinates through a stage's transform: (u, v, 1, 1) x m, the first two.
+    auto texCoord = [&](int s, const uint8_t* vertex, float* uv) {
+        if (setOf[s] < 0) {
+            uv[0] = uv[1] = 0.0f;
+            return;
+        }
+        float in[2];
+        std::memcpy(in, vertex + uvOffset + 8 * setOf[s], 8);
+        if (transformOf[s]) {
+            const Matrix4& m = *texMatrix[s];
+            uv[0] = in[0] * m.m[0][0] + in[1] * m.m[1][0] + 1.0f * m.m[2][0] + 1.0f * m.m[3][0];
+            uv[1] = in[0] * m.m[0][1] + in[1] * m.m[1][1] + 1.0f * m.m[2][1] + 1.0f * m.m[3][1];
+        } else {
+            uv[0] = in[0];
+            uv[1] = in[1];
+        }
+    };
+    // Half a pixel right and down: the original's pixel centres lie on integer coordinates. y
+    // is mirrored: the picture is kept with its top row first, so that pixels on a triangle's
+    // edge fall to the same side as on the original's device. Depth from 0..1 to OpenGL's
+    // -1..1.
+    auto clip = [](const float* c, float* pos) {
+        pos[0] = c[0] + c[3] * (1.0f / kScreenWidth);
+        pos[1] = -c[1] + c[3] * (1.0f / kScreenHeight);
+        pos[2] = 2.0f * c[2] - c[3];
+    };
+    // Screen pixels with the original's pixel centres on integer coordinates.
+    auto screen = [](const float* p, float* pos) {
+        const float w = p[3] > 0.0f ? 1.0f / p[3] : 1.0f;
+        pos[0] = ((p[0] + 0.5f) * (2.0f / kScreenWidth) - 1.0f) * w;
+        pos[1] = ((p[1] + 0.5f) * (2.0f / kScreenHeight) - 1.0f) * w;
+        pos[2] = (2.0f * p[2] - 1.0f) * w;
+        return w;
+    };
+
+    if (narrow) {
+        auto* v = reinterpret_cast<NarrowVertex*>(out);
+        const Flat2D f = flat_;
+        const bool plainUv = setOf[0] >= 0 && !transformOf[0];
+        for (int i = 0; i < vertexCount; ++i, vertices += stride) {
+            float p[4];
+            std::memcpy(p, vertices, rhw ? 16 : 12);
+            if (rhw) {
+                screen(p, v[i].pos);
+            } else {
+                // x, y, z, 1 times the flat product, the zero terms left out; w is 1.
+                const float c[4] = {p[0] * f.c00 + p[1] * f.c10 + f.c30,
+                                    p[0] * f.c01 + p[1] * f.c11 + f.c31, p[2] * f.c22 + f.c32,
+                                    1.0f};
+                clip(c, v[i].pos);
+            }
+            uint32_t argb = 0xFFFFFFFFu;
+            if (hasDiffuse) std::memcpy(&argb, vertices + colorOffset, 4);
+            v[i].argb = argb;
+            if (plainUv)
+                std::memcpy(v[i].uv0, vertices + uvOffset + 8 * setOf[0], 8);
+            else
+                texCoord(0, vertices, v[i].uv0);
         }
     } else {
-        for (int i = 0; i < indexCount; ++i) idx[i] = base + static_cast<uint32_t>(i);
+        auto* v = reinterpret_cast<WideVertex*>(out);
+        for (int i = 0; i < vertexCount; ++i, vertices += stride) {
+            float p[4];
+            std::memcpy(p, vertices, rhw ? 16 : 12);
+            if (rhw) {
+                v[i].pos[3] = screen(p, v[i].pos);
+            } else if (flat2D_) {
+                const float c[4] = {p[0] * flat_.c00 + p[1] * flat_.c10 + flat_.c30,
+                                    p[0] * flat_.c01 + p[1] * flat_.c11 + flat_.c31,
+                                    p[2] * flat_.c22 + flat_.c32, 1.0f};
+                clip(c, v[i].pos);
+                v[i].pos[3] = 1.0f;
+            } else {
+                const auto c = MatrixTransform(combined_, p[0], p[1], p[2], 1.0f);
+                clip(c.data(), v[i].pos);
+                v[i].pos[3] = c[3];
+            }
+            uint32_t argb = 0xFFFFFFFFu;
+            if (hasDiffuse) std::memcpy(&argb, vertices + colorOffset, 4);
+            v[i].argb = argb;
+            texCoord(0, vertices, v[i].uv0);
+            texCoord(1, vertices, v[i].uv1);
+        }
     }
+
+    const uint32_t base = static_cast<uint32_t>(batchVertexCount_);
+    if (indices || batchIndexed_) {
+        if (!batchIndexed_) {
+            // The batch so far was a plain list: its indices count up.
+            batchIndices_.resize(base);
+            for (uint32_t k = 0; k < base; ++k) batchIndices_[k] = k;
+            batchIndexed_ = true;
+        }
+        const size_t first = batchIndices_.size();
+        batchIndices_.resize(first + static_cast<size_t>(indexCount));
+        uint32_t* idx = batchIndices_.data() + first;
+        if (indices) {
+            for (int i = 0; i < indexCount; ++i) {
+                const uint32_t k = indices[i];
+                idx[i] = base + (k < static_cast<uint32_t>(vertexCount) ? k : 0);
+            }
+        } else {
+            for (int i = 0; i < indexCount; ++i) idx[i] = base + static_cast<uint32_t>(i);
+        }
+    }
+    batchVertexCount_ += vertexCount;
+    write_ += vertexSize * static_cast<size_t>(vertexCount);
 }
 
-Program* CGlDevice::ProgramFor(const BatchKey& key) {
+Program* CGlDevice::ProgramFor(const BatchKey& key, bool flat) {
     ShaderKey sk;
     std::memset(&sk, 0, sizeof sk);
     for (int s = 0; s < 2; ++s) {
@@ -626,10 +891,15 @@ Program* CGlDevice::ProgramFor(const BatchKey& key) {
     sk.alphaFunc = key.render[static_cast<int>(RenderState::AlphaTestEnable)]
                        ? key.render[static_cast<int>(RenderState::AlphaFunc)]
                        : static_cast<uint32_t>(CompareAlways);
+    sk.flat = flat ? 1 : 0;
     auto it = programs_.find(sk);
     if (it != programs_.end()) return it->second.id ? &it->second : nullptr;
     Program p;
-    p.id = LinkProgram(kVertexSource, FragmentSource(sk));
+    const bool twoStages = sk.ops[0][0] != OpDisable && sk.ops[1][0] != OpDisable;
+    p.id = LinkProgram(flat        ? kFlatVertexSource
+                       : twoStages ? kVertexSource
+                                   : kOneStageVertexSource,
+                       FragmentSource(sk));
     if (p.id) {
         glUseProgram(p.id);
         glUniform1i(glGetUniformLocation(p.id, "uTex0"), 0);
@@ -696,41 +966,70 @@ void CGlDevice::ApplyBlend(const BatchKey& key) {
 }
 
 void CGlDevice::Flush() {
-    if (batchIndices_.empty() || !batchKeyValid_) {
-        batchVertices_.clear();
-        batchIndices_.clear();
-        return;
-    }
-    Program* program = ProgramFor(batchKey_);
-    if (program) {
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glViewport(0, 0, kScreenWidth, kScreenHeight);
-        glUseProgram(program->id);
-        if (program->alphaRef >= 0)
-            glUniform1f(program->alphaRef,
-                        static_cast<float>(
-                            batchKey_.render[static_cast<int>(RenderState::AlphaRef)] & 0xFF));
-        ApplySamplers(batchKey_);
-        for (int s = 0; s < 2; ++s) {
-            glActiveTexture(GL_TEXTURE0 + s);
-            auto* t = static_cast<CGlTexture*>(batchKey_.texture[s]);
-            glBindTexture(GL_TEXTURE_2D, t ? t->id : 0);
-            glBindSampler(s, samplers_[s]);
+    if (batchVertexCount_ > 0 && batchKeyValid_) {
+        if (Program* program = ProgramFor(batchKey_, batchLayout_ == Layout::Narrow)) {
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+            glViewport(0, 0, kScreenWidth, kScreenHeight);
+            glUseProgram(program->id);
+            if (program->alphaRef >= 0)
+                glUniform1f(program->alphaRef,
+                            static_cast<float>(
+                                batchKey_.render[static_cast<int>(RenderState::AlphaRef)] & 0xFF));
+            ApplySamplers(batchKey_);
+            for (int s = 0; s < 2; ++s) {
+                glActiveTexture(GL_TEXTURE0 + s);
+                auto* t = static_cast<CGlTexture*>(batchKey_.texture[s]);
+                glBindTexture(GL_TEXTURE_2D, t ? t->id : 0);
+                glBindSampler(s, samplers_[s]);
+            }
+            ApplyBlend(batchKey_);
+            const bool narrow = batchLayout_ == Layout::Narrow;
+            glBindVertexArray(vao_[static_cast<int>(batchLayout_)]);
+            glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+            size_t at = batchBegin_;
+            if (!persistent_) {
+                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(write_ - batchBegin_),
+                             stream_ + batchBegin_, GL_STREAM_DRAW);
+                at = 0;
+            }
+            auto offset = [at](size_t field) { return reinterpret_cast<void*>(at + field); };
+            if (narrow) {
+                constexpr GLsizei n = sizeof(NarrowVertex);
+                glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, n,
+                                      offset(offsetof(NarrowVertex, pos)));
+                glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, n,
+                                      offset(offsetof(NarrowVertex, argb)));
+                glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, n,
+                                      offset(offsetof(NarrowVertex, uv0)));
+            } else {
+                constexpr GLsizei n = sizeof(WideVertex);
+                glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, n,
+                                      offset(offsetof(WideVertex, pos)));
+                glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, n,
+                                      offset(offsetof(WideVertex, argb)));
+                glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, n,
+                                      offset(offsetof(WideVertex, uv0)));
+                glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, n,
+                                      offset(offsetof(WideVertex, uv1)));
+            }
+            if (batchIndexed_) {
+                glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                             static_cast<GLsizeiptr>(batchIndices_.size() * sizeof(uint32_t)),
+                             batchIndices_.data(), GL_STREAM_DRAW);
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batchIndices_.size()),
+                               GL_UNSIGNED_INT, nullptr);
+            } else {
+                glDrawArrays(GL_TRIANGLES, 0, batchVertexCount_);
+            }
+            ++stats_.drawCalls;
         }
-        ApplyBlend(batchKey_);
-        glBindVertexArray(vao_);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-        glBufferData(GL_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(batchVertices_.size() * sizeof(BatchVertex)),
-                     batchVertices_.data(), GL_STREAM_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(batchIndices_.size() * sizeof(uint32_t)),
-                     batchIndices_.data(), GL_STREAM_DRAW);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batchIndices_.size()), GL_UNSIGNED_INT,
-                       nullptr);
-        ++stats_.drawCalls;
     }
-    batchVertices_.clear();
+    // The next batch starts behind this one (in main memory: at the start again, as the
+    // driver has copied it).
+    if (!persistent_) write_ = 0;
+    batchBegin_ = write_;
+    batchVertexCount_ = 0;
+    batchIndexed_ = false;
     batchIndices_.clear();
 }
 
@@ -795,8 +1094,11 @@ void CGlDevice::Present() {
     glViewport(0, 0, w, h);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // The bars around the letterbox are black; a picture that fills the window needs none.
+    if (r.x != 0 || r.y != 0 || r.w != w || r.h != h) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     // The picture scaled into the letterbox (y counts up from the bottom in OpenGL).
     glViewport(r.x, h - r.y - r.h, r.w, r.h);
     glUseProgram(blitProgram_);
@@ -836,7 +1138,7 @@ DisplayResult CGlDevice::SetDisplayMode(bool fullScreen) {
     Flush();
     if (!window_) return DisplayResult::Failed;
     if (!window_->SetFullScreen(fullScreen)) return DisplayResult::Failed;
-    if (!fullScreen) window_->SetPosition(100, 100);
+    if (!fullScreen) window_->SetPosition(10, 10);  // where the window first stood
     return DisplayResult::Ok;
 }
 
@@ -844,6 +1146,8 @@ DisplayResult CGlDevice::SetDisplayMode(bool fullScreen) {
 
 std::unique_ptr<CGraphicsDevice> CreateGlDevice(CWindow* window, bool fullScreen) {
     if (!window || !window->Handle()) return nullptr;
+    // The driver frees and takes back much memory every frame; keep it with the process.
+    SetAllocatorThresholds();
     SDL_GLContext context = SDL_GL_CreateContext(static_cast<SDL_Window*>(window->Handle()));
     if (!context && window->RecreateOnFallbackDriver())
         context = SDL_GL_CreateContext(static_cast<SDL_Window*>(window->Handle()));

@@ -19,9 +19,10 @@ std::unique_ptr<CGraphicsDevice> CreateGlDevice(CWindow* window, bool fullScreen
 
 /// Statistics of the OpenGL device (for benchmarks and tests).
 struct GlDeviceStats {
-    int drawCalls = 0;     ///< OpenGL draw calls since the last BeginScene
-    int batchedDraws = 0;  ///< device draws since the last BeginScene
-    int shaders = 0;       ///< shader variants built so far
+    int drawCalls = 0;              ///< OpenGL draw calls since the last BeginScene
+    int batchedDraws = 0;           ///< device draws since the last BeginScene
+    int shaders = 0;                ///< shader variants built so far
+    bool persistentStream = false;  ///< vertices are written into a persistently mapped buffer
 };
 /// The statistics of a device made by CreateGlDevice; zeros for any other device.
 GlDeviceStats GetGlDeviceStats(const CGraphicsDevice* device);

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -11,6 +12,8 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <dirent.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -36,6 +39,25 @@ void SleepMilliseconds(int ms) {
     if (ms <= 0) return;
     timespec ts{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
     while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {}
+}
+
+void SleepUntilCounter(int64_t deadline) {
+    if (deadline <= GetPerformanceCounter()) return;
+    const timespec ts{static_cast<time_t>(deadline / 1000000000LL),
+                      static_cast<long>(deadline % 1000000000LL)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {}
+}
+
+void SetAllocatorThresholds() {
+    static const bool done = [] {
+        // Blocks up to 32 MB (the largest threshold glibc takes) come from the heap, and up to
+        // 128 MB of free memory at its top is kept rather than trimmed: the driver's per-frame
+        // vertex and command memory is then reused instead of faulting in anew each frame.
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+        return true;
+    }();
+    (void)done;
 }
 
 namespace {
@@ -67,17 +89,6 @@ bool MakeFolders(const std::string& path, mode_t mode) {
     return true;
 }
 
-// A folder only this user may use: exists (made 0700 when missing), is a real folder (no
-// symbolic link) and belongs to us.
-bool PrivateFolder(const std::string& path) {
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0) {
-        if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
-        if (lstat(path.c_str(), &st) != 0) return false;
-    }
-    return S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 0077) == 0;
-}
-
 }  // namespace
 
 std::string GetUserDataFolder(bool create) {
@@ -96,18 +107,28 @@ std::string GetUserDataFolder(bool create) {
     return folder;
 }
 
-void ShowMessageBox(const std::string& text, const std::string& caption) {
-    // A process that asked for a headless video driver (the tests, the fuzz targets) never
-    // opens a dialog, even before its video has started.
+namespace {
+
+// True when a box was shown. A process that asked for a headless video driver (the tests, the
+// fuzz targets) never opens a dialog, even before its video has started.
+bool ShowBox(const std::string& text, const std::string& caption) {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     const bool headlessAsked =
         driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy");
-    if (!IsHeadlessVideo() && !headlessAsked) {
-        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(),
-                                     nullptr) == 0)
-            return;
-    }
+    if (IsHeadlessVideo() || headlessAsked) return false;
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(),
+                                    nullptr) == 0;
+}
+
+}  // namespace
+
+void ShowMessageBox(const std::string& text, const std::string& caption) {
+    if (!ShowBox(text, caption)) std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+}
+
+void ShowMessageBoxAndLog(const std::string& text, const std::string& caption) {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    ShowBox(text, caption);
 }
 
 void EndProcess(int exitCode) {
@@ -127,6 +148,52 @@ bool IsFileReadable(const std::string& path) {
 bool PathExists(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0;
+}
+
+namespace {
+bool SameIgnoringAsciiCase(const char* a, const std::string& b) {
+    std::size_t i = 0;
+    for (; a[i] != '\0' && i < b.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return a[i] == '\0' && i == b.size();
+}
+}  // namespace
+
+std::string FindPathIgnoringCase(const std::string& relativePath) {
+    if (relativePath.empty()) return std::string();
+    if (PathExists(relativePath)) return relativePath;
+    std::string found;  // the matched folders so far, with a trailing '/' (empty: ".")
+    std::size_t start = 0;
+    while (start <= relativePath.size()) {
+        const std::size_t end = relativePath.find('/', start);
+        const std::string part =
+            relativePath.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const bool last = end == std::string::npos;
+        if (!part.empty()) {
+            std::string match;
+            if (PathExists(found + part)) {
+                match = part;
+            } else if (DIR* dir = opendir(found.empty() ? "." : found.c_str())) {
+                while (const dirent* entry = readdir(dir)) {
+                    if (SameIgnoringAsciiCase(entry->d_name, part)) {
+                        match = entry->d_name;
+                        break;
+                    }
+                }
+                closedir(dir);
+            }
+            if (match.empty()) return std::string();
+            found += match;
+            if (!last) found += '/';
+        }
+        if (last) break;
+        start = end + 1;
+    }
+    return found;
 }
 
 void RemoveFile(const std::string& path) {
@@ -208,14 +275,9 @@ bool OpenUrl(const std::string& url) {
 // ---------------------------------------------------------------------------------------------
 
 std::string CSingleInstance::LockFolder() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/') {
-        struct stat st {};
-        if (stat(runtime, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid()) return runtime;
-    }
-    const char* tmp = std::getenv("TMPDIR");
-    std::string base = (tmp && tmp[0] == '/') ? tmp : "/tmp";
-    return base + "/vorlendaria-" + std::to_string(static_cast<unsigned long>(getuid()));
+    // Where the saves live: two copies that could write the same files always meet here,
+    // whatever the runtime and temporary folders are.
+    return GetUserDataFolder(true);
 }
 
 CSingleInstance::~CSingleInstance() {
@@ -228,9 +290,9 @@ CSingleInstance::~CSingleInstance() {
 
 bool CSingleInstance::Acquire(const std::string& name) {
     const std::string folder = LockFolder();
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    const bool isRuntime = runtime && folder == runtime;
-    if (!isRuntime && !PrivateFolder(folder)) return true;  // no lock possible: start anyway
+    struct stat st {};
+    if (folder.empty() || stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return true;  // no folder for saves either: nothing two copies could overwrite
     lockPath_ = folder + "/" + name + ".lock";
     socketPath_ = folder + "/" + name + ".sock";
     lockFd_ = open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);

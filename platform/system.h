@@ -14,6 +14,14 @@ int64_t GetPerformanceFrequency();
 
 /// Sleeps the calling thread for ms milliseconds (nothing for ms <= 0).
 void SleepMilliseconds(int ms);
+/// Sleeps the calling thread until GetPerformanceCounter reads at least deadline (nothing when
+/// it already does).
+void SleepUntilCounter(int64_t deadline);
+
+/// Raises the allocator's trim and mmap thresholds, so that the memory the graphics driver
+/// frees at the end of every frame stays with the process instead of going back to the kernel
+/// and being faulted in again by the next frame's drawing. Only the first call acts.
+void SetAllocatorThresholds();
 
 /// The player's folder: $XDG_DATA_HOME/Tolvarn/Vorlendaria, or ~/.local/share/... when
 /// XDG_DATA_HOME is unset or not absolute. Created (with its parents) when create is true and it
@@ -23,6 +31,8 @@ std::string GetUserDataFolder(bool create = true);
 /// A modal message box with one OK button. Text and caption are UTF-8. Without a display the
 /// message goes to the standard error stream.
 void ShowMessageBox(const std::string& text, const std::string& caption);
+/// The same box, and the message on the standard error stream in every case (once).
+void ShowMessageBoxAndLog(const std::string& text, const std::string& caption);
 
 /// Ends the process at once with the exit code; nothing is saved, released or closed.
 [[noreturn]] void EndProcess(int exitCode);
@@ -32,6 +42,11 @@ bool IsFileReadable(const std::string& path);
 
 /// True when something (a file, a folder, a link to something) is at path.
 bool PathExists(const std::string& path);
+
+/// The file a relative path names, found as the data's own system would find it: each part
+/// of the path matches a folder entry of any ASCII case ("FSdata/Splash1.PNG" finds
+/// "fsdata/splash1.png"); an exact match wins. Empty when nothing matches.
+std::string FindPathIgnoringCase(const std::string& relativePath);
 
 /// Removes the file at path; nothing happens when there is none.
 void RemoveFile(const std::string& path);
@@ -44,9 +59,9 @@ bool ShellOpen(const std::string& path);
 /// Any other address is refused (false).
 bool OpenUrl(const std::string& url);
 
-/// The guard against a second copy: a lock file in $XDG_RUNTIME_DIR (else the temporary
-/// folder) plus a small socket beside it through which a second copy asks the first to raise
-/// its window.
+/// The guard against a second copy: a lock file in the per-user folder where the saves live
+/// (GetUserDataFolder), plus a small socket beside it through which a second copy asks the
+/// first to raise its window (left out when the folder's path is too long for a socket).
 class CSingleInstance {
 public:
     CSingleInstance() = default;
@@ -71,7 +86,7 @@ public:
     static bool SendCopyData(const std::string& name, const std::string& text);
     /// The longest text SendCopyData hands over.
     static constexpr std::size_t kMaxCopyData = 1024;
-    /// The folder in which the lock is made: $XDG_RUNTIME_DIR, else the temporary folder.
+    /// The folder in which the lock is made: the per-user folder of the saves.
     static std::string LockFolder();
 
 private:

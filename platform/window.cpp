@@ -9,6 +9,7 @@
 
 #include "platform/graphics_device.h"
 #include "platform/input.h"
+#include "platform/window_x11.h"
 
 namespace {
 
@@ -23,17 +24,71 @@ bool TryDriver(const char* name) {
     return false;
 }
 
-// The drivers tried in turn when the user did not name one.
+bool HaveEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// A driver named in SDL_VIDEODRIVER is the only one tried (the tests ask for "offscreen" so);
+// otherwise the desktop's: Wayland, then X. Without a display nothing starts: a game that ran
+// on the off-screen driver would show nothing and could not be ended by the player.
 bool StartSomeDriver() {
-    const char* env = std::getenv("SDL_VIDEODRIVER");
-    if (env && *env) {
-        if (TryDriver(nullptr)) return true;  // SDL reads the variable itself
+    if (HaveEnv("SDL_VIDEODRIVER")) return TryDriver(nullptr);  // SDL reads the variable itself
+    if (HaveEnv("WAYLAND_DISPLAY") && TryDriver("wayland")) return true;
+    if (HaveEnv("DISPLAY") && TryDriver("x11")) return true;
+    return false;
+}
+
+// The window's icon, carried by the program: three balls of a chain, red, green and blue, on a
+// clear ground, each lit from the top left.
+void SetGameIcon(SDL_Window* window) {
+    constexpr int kSize = 32;
+    struct Ball {
+        float x, y;
+        uint32_t rgb;
+    };
+    const Ball balls[] = {
+        {9.0f, 23.0f, 0xD02020u}, {16.0f, 14.0f, 0x20B030u}, {23.0f, 23.0f, 0x2850E0u}};
+    static uint32_t pixels[kSize * kSize];
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            uint32_t out = 0;  // clear
+            for (const Ball& b : balls) {
+                const float dx = x + 0.5f - b.x, dy = y + 0.5f - b.y;
+                if (dx * dx + dy * dy > 7.5f * 7.5f) continue;
+                // Brighter towards the light, darker at the far rim.
+                const float lit =
+                    1.15f - 0.045f * ((dx + 3.0f) * (dx + 3.0f) + (dy + 3.0f) * (dy + 3.0f)) / 7.5f;
+                auto channel = [lit](uint32_t c) {
+                    const float v = static_cast<float>(c) * std::clamp(lit, 0.35f, 1.0f) +
+                                    (lit > 1.0f ? (lit - 1.0f) * 900.0f : 0.0f);
+                    return static_cast<uint32_t>(std::clamp(v, 0.0f, 255.0f));
+                };
+                out = 0xFF000000u | channel((b.rgb >> 16) & 0xFF) << 16 |
+                      channel((b.rgb >> 8) & 0xFF) << 8 | channel(b.rgb & 0xFF);
+            }
+            pixels[y * kSize + x] = out;
+        }
     }
-    const bool haveX = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
-    const bool haveWayland = std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY");
-    if (haveWayland && TryDriver("wayland")) return true;
-    if (haveX && TryDriver("x11")) return true;
-    return TryDriver("offscreen");
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, kSize, kSize, 32, kSize * 4,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
+// After a switch: true once the window really has the size SDL gave it. A window manager takes
+// a moment to carry a request out, so it is given up to half a second.
+bool SizeTookHold(SDL_Window* window) {
+    for (int tries = 0; tries < 50; ++tries) {
+        SDL_PumpEvents();
+        int sw = 0, sh = 0, rw = 0, rh = 0;
+        SDL_GetWindowSize(window, &sw, &sh);
+        if (!ServerWindowSize(window, &rw, &rh)) return true;  // nothing to check against
+        if (rw == sw && rh == sh) return true;
+        SDL_Delay(10);
+    }
+    return false;
 }
 
 }  // namespace
@@ -55,8 +110,15 @@ ViewRect LetterboxRect(int outW, int outH) {
     return r;
 }
 
+// The game's window class (what desktops group windows by, and the X resource name).
+constexpr const char* kWindowClassName = "QUELMARBOUR";
+
 bool StartVideo() {
     if (g_videoStarted) return true;
+    // SDL reads the class when its video starts; a class the user set stays.
+    setenv("SDL_VIDEO_X11_WMCLASS", kWindowClassName, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClassName, 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, "Vorlendaria");
     // SIGINT and SIGTERM keep their usual meaning; closing the window only asks the game.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -94,6 +156,7 @@ bool CWindow::CreateOnCurrentDriver() {
     if (!w) return false;
     window_ = w;
     fullScreen_ = false;
+    SetGameIcon(w);
     ShowSystemCursor(false);
     return true;
 }
@@ -110,14 +173,16 @@ bool CWindow::Create(const std::string& title, int x, int y, int w, int h) {
 }
 
 bool CWindow::RecreateOnFallbackDriver() {
+    // Only a desktop has another driver to offer: a Wayland session's X server.
+    if (VideoDriverName() != "wayland" || HaveEnv("SDL_VIDEODRIVER") || !HaveEnv("DISPLAY"))
+        return false;
     if (window_) {
         SDL_DestroyWindow(Sdl(window_));
         window_ = nullptr;
     }
-    if (VideoDriverName() == "offscreen") return false;
     SDL_VideoQuit();
     g_videoStarted = false;
-    if (!TryDriver("offscreen")) return false;
+    if (!TryDriver("x11")) return false;
     g_videoStarted = true;
     return CreateOnCurrentDriver();
 }
@@ -180,9 +245,11 @@ void CWindow::PumpEvents(CInput* input) {
                         pointerOutside_ = false;
                         PostMessage({WindowMessage::MouseMove, lx, ly});
                     }
-                    if (!down || inside)
-                        PostMessage(
-                            {down ? WindowMessage::LeftDown : WindowMessage::LeftUp, lx, ly});
+                    if (down && inside)
+                        PostMessage({WindowMessage::LeftDown, lx, ly});
+                    else if (!down)
+                        PostMessage({inside ? WindowMessage::LeftUp : WindowMessage::LeftUpOutside,
+                                     lx, ly});
                 } else if (e.button.button == SDL_BUTTON_RIGHT) {
                     if (input) input->AddMouseEvent({MouseEvent::Button1, down ? 0x80 : 0});
                 }
@@ -224,10 +291,20 @@ void CWindow::Raise() {
 
 bool CWindow::SetFullScreen(bool fullScreen) {
     if (!window_) return false;
-    if (SDL_SetWindowFullscreen(Sdl(window_), fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    SDL_Window* w = Sdl(window_);
+    if (SDL_SetWindowFullscreen(w, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         return false;
+    if (fullScreen && !SizeTookHold(w)) {
+        // Nobody made the window full screen: it stays a window, and the picture and the
+        // pointer keep to the window that is really there.
+        SDL_SetWindowFullscreen(w, 0);
+        SDL_SetWindowSize(w, w_, h_);
+        SDL_SetWindowPosition(w, x_, y_);
+        fullScreen_ = false;
+        return false;
+    }
     fullScreen_ = fullScreen;
-    if (!fullScreen) SDL_SetWindowSize(Sdl(window_), w_, h_);
+    if (!fullScreen) SDL_SetWindowSize(w, w_, h_);
     return true;
 }
 

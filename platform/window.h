@@ -1,7 +1,7 @@
 // The game's one window on SDL2: an 800 x 600 client area, no system cursor over it, the SDL
 // events turned into the window messages the game handles (mouse move, left press and release,
-// pointer leaving, close, destroy) plus key and mouse events for CInput. Also picks a video
-// driver that works: the desktop's, else SDL's offscreen driver (no display needed).
+// pointer leaving, close, destroy) plus key and mouse events for CInput. Also picks the video
+// driver: the one SDL_VIDEODRIVER names (the tests name "offscreen"), else the desktop's.
 #pragma once
 
 #include <deque>
@@ -11,7 +11,9 @@ class CInput;
 
 /// One window message, mouse positions in logical screen pixels (800 x 600).
 struct WindowMessage {
-    enum Type : int { MouseMove, LeftDown, LeftUp, MouseLeave, Close, Destroy };
+    /// LeftUpOutside: the left button was released with the pointer outside the screen (the
+    /// button is up, but that is no click).
+    enum Type : int { MouseMove, LeftDown, LeftUp, MouseLeave, Close, Destroy, LeftUpOutside };
     int type = MouseMove;
     int x = 0;
     int y = 0;
@@ -27,8 +29,9 @@ struct ViewRect {
 };
 ViewRect LetterboxRect(int outW, int outH);
 
-/// Starts SDL's video (and events) once: SDL_VIDEODRIVER when set, else the desktop's driver,
-/// else "offscreen". True when some driver runs. Audio is started elsewhere and may fail.
+/// Starts SDL's video (and events) once: the driver SDL_VIDEODRIVER names when it is set, else
+/// the desktop's (Wayland, then X). False when none runs: there is no display. Audio is
+/// started elsewhere and may fail.
 bool StartVideo();
 /// Name of the running video driver ("" before StartVideo).
 std::string VideoDriverName();
@@ -46,7 +49,8 @@ public:
     /// Creates the (OpenGL-capable) window with a w x h client area at (x, y), title UTF-8.
     /// Starts the video first. False when no window can be made.
     bool Create(const std::string& title, int x, int y, int w, int h);
-    /// Makes the window on the next video driver that can (tried after a failed GL context).
+    /// Makes the window anew on the desktop's other driver (a Wayland session's X server),
+    /// tried after a failed GL context; false when there is none.
     bool RecreateOnFallbackDriver();
     void SetTitle(const std::string& title);
 
@@ -64,7 +68,9 @@ public:
     bool HasFocus() const;
     /// Brings the window to the front and asks for the focus.
     void Raise();
-    /// Full screen at the desktop's resolution, or the window at (x, y) with its client size.
+    /// Full screen at the desktop's resolution, or the window with its client size. False when
+    /// the switch failed; a full screen that nobody carries out (no window manager) counts as
+    /// failed, and the window then stays as it was.
     bool SetFullScreen(bool fullScreen);
     bool IsFullScreen() const { return fullScreen_; }
     void SetPosition(int x, int y);

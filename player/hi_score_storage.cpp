@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/atomic_file.h"
 #include "platform/compound_file.h"
 #include "platform/text_codec.h"
 #include "player/player_profile.h"
@@ -24,8 +25,11 @@ int TruncatedScore(float value) {
 void CPlayerProfile::SaveHighScore() const {
     const std::string path = HiScoreStoragePath();
     CCompoundFile file;
-    if (!Succeeded(file.Open(path, CompoundMode::ReadWrite)) && !Succeeded(file.Create(path)))
-        return;
+    const HRESULT opened = file.Open(path, CompoundMode::ReadWrite);
+    // A file there that cannot be read is kept aside, so the scores of games to come are
+    // saved in a new one.
+    if (opened == STG_E_INVALIDHEADER || opened == STG_E_READFAULT) KeepDamagedFile(path);
+    if (!Succeeded(opened) && !Succeeded(file.Create(path))) return;
     CCompoundStorage root = file.Root();
     const std::u16string units = WideToUtf16(name);
     CCompoundStream stream;
@@ -58,9 +62,12 @@ void CPlayerProfile::ClearHighScores() {
 std::vector<HiScoreRecord> ReadHighScoresFrom(const CCompoundStorage& root) {
     std::vector<HiScoreRecord> records;
     for (const CompoundElement& element : root.Enumerate(kMaxHiScoreElements)) {
+        // Storages and elements that cannot be opened hold no record: skipped, and the
+        // records after them are still read.
         if (CompoundNamesEqual(element.name, kCommonStream)) continue;
+        if (element.type != CompoundElementType::Stream) continue;
         CCompoundStream stream;
-        if (!Succeeded(root.OpenStream(element.name, CompoundMode::Read, stream))) break;
+        if (!Succeeded(root.OpenStream(element.name, CompoundMode::Read, stream))) continue;
         std::uint8_t bytes[kHiScoreRecordSize];
         const std::size_t got = stream.Read(bytes, sizeof bytes);
         HiScoreRecord record;

@@ -12,8 +12,8 @@ class CCompoundStorage;
 constexpr std::size_t kMaxHiScoreElements = 100;
 
 /// Every record of "data.hi" (none without the file): at most the first 100 elements, skipping
-/// "COMMON.USR"; the name is the stream's name. A stream that does not open ends the reading
-/// (the records read so far stay); a stream shorter than a record is left out.
+/// "COMMON.USR", storages and streams that do not open (the records after them are still
+/// read); the name is the stream's name. A stream shorter than a record is left out.
 std::vector<HiScoreRecord> ReadHighScores();
 
 /// The same over the root of an open storage.

@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 fuzzed=0
-JOBS=$(nproc)
+JOBS=${JOBS:-$(nproc)}
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 
 # One written style: every C++ file of the tree as .clang-format has it.
@@ -11,9 +11,14 @@ git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 # The layers as drawn: no file includes a folder above its own; every source is built.
 python3 scripts/check_layers.py
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$JOBS"
-(cd build && ctest --output-on-failure -j"$JOBS") | tee build/ctest.log
+# The tests build in folders of their own: build/ stays the game that the play command made.
+# Whatever the tests and fuzz runs write goes there or to temporary folders, never into the
+# source tree; the end of the run checks that.
+untracked_before=$(git ls-files --others --exclude-standard | sort)
+
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-test -j"$JOBS"
+(cd build-test && ctest --output-on-failure -j"$JOBS") | tee build-test/ctest.log
 
 # AddressSanitizer + UndefinedBehaviorSanitizer build of the tests.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVL_SANITIZE=ON -DVL_BENCH=OFF >/dev/null
@@ -49,8 +54,15 @@ if ls fuzz/*.cpp >/dev/null 2>&1; then
   [ $fail -eq 0 ]
 fi
 
+# Nothing new in the source tree (build folders are ignored by .gitignore).
+untracked_after=$(git ls-files --others --exclude-standard | sort)
+stray=$(comm -13 <(echo "$untracked_before") <(echo "$untracked_after"))
+if [ -n "$stray" ]; then
+  echo "the test run wrote into the source tree:"; echo "$stray"; exit 1
+fi
+
 # One closing line for the whole run: both test builds and the fuzz targets.
 count() { sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\2 \1/p' "$1" | tail -n 1; }
-read -r total1 failed1 <<<"$(count build/ctest.log)"
+read -r total1 failed1 <<<"$(count build-test/ctest.log)"
 read -r total2 failed2 <<<"$(count build-asan/ctest.log)"
 echo "total: $((total1 + total2 - failed1 - failed2 + fuzzed)) passed, $((failed1 + failed2)) failed"

@@ -20,11 +20,13 @@ def colour_el(tag, c, a):
             % (tag, c[0], c[1], c[2], a, c[0], c[1], c[2], a, tag))
 
 
-def pep(size, life, speed, colour, mask=1, degsec=(0, 0)):
-    # The particle's size is its cell of the 32 x 32 picture: always the whole picture, with a
-    # SCALER for smaller particles.
-    size = 32
-    return ('      <PEP rotate="1" mask="%d" phase="0" texOffset="0">\n' % mask + colour_el("begincolor", colour, 1) +
+def pep(size, life, speed, colour, mask=1, degsec=(0, 0), cell=32, rotate=1, phase=0, tex_offset=0):
+    # The particle's size is its cell of the picture: the whole 32 x 32 spark, or one 16 x 16
+    # cell of the twinkle sheet (texOffset picks its column, the phase its row), with a SCALER
+    # for other sizes.
+    size = cell
+    return ('      <PEP rotate="%d" mask="%d" phase="%g" texOffset="%d">\n' % (rotate, mask, phase, tex_offset) +
+            colour_el("begincolor", colour, 1) +
             colour_el("endcolor", colour, 0) + '        <size x="%g" y="%g"/>\n' % (size, size) +
             '        <velocity min="%g" max="%g"/>\n' % speed + '        <weight min="1" max="1"/>\n' +
             '        <lifetime min="%g" max="%g"/>\n' % life + '        <degsec min="%g" max="%g"/>\n' % degsec +
@@ -55,33 +57,57 @@ def trail(colour, size=14, rate=12):
 
 
 def sparkle(colour, radius=60, rate=6):
-    """An endless ring of sparkles, for menus and windows."""
+    """An endless ring of twinkling stars, for menus and windows, with rings joining it a moment
+    later. Upright (no rotation); each twinkles through the sheet's rows."""
     em = ('    <Emiter type="CIRCLE" starttime="0" duaration="10" periodic="0" particlePerSecond="%g" radius="%g">\n'
-          '      <direction x="0" y="0"/>\n' % (rate, radius) + pep(16, (3, 5), (0.5, 1.5), colour, mask=3) +
+          '      <direction x="0" y="0"/>\n' % (rate, radius) +
+          pep(16, (3, 5), (0.5, 1.5), colour, mask=7, cell=16, rotate=0) + "    </Emiter>\n"
+          '    <Emiter type="CIRCLE" starttime="0.25" duaration="10" periodic="0" particlePerSecond="%g" '
+          'radius="%g">\n      <direction x="0" y="0"/>\n' % (rate / 2.0, radius * 0.8) +
+          pep(16, (2, 3), (0.3, 1), colour, mask=7, cell=16, rotate=0, phase=2, tex_offset=16) +
           "    </Emiter>\n")
     af = ('    <Affector type="FLASHER" frequence="1" amplitude="1" mask="2"/>\n'
-          '    <Affector type="WIND" force="0.3" mask="1">\n      <direction x="0" y="-1"/>\n    </Affector>\n')
+          '    <Affector type="WIND" force="0.3" mask="1">\n      <direction x="0" y="-1"/>\n    </Affector>\n'
+          '    <Affector type="CHANGEPHASER" countchange="4" changepersecond="3" mask="4"/>\n'
+          '    <Affector type="SCALER" min="150" max="100" mask="1"/>\n')
+    return document("twinkle_sheet.png", "ADD", em, af)
+
+
+def pulse(colour, radius=30, rate=40):
+    """The warning at a path's end: short rings of sparks, again and again (periodic cycles,
+    each after a short wait)."""
+    em = ('    <Emiter type="CIRCLE" starttime="0.1" duaration="0.3" periodic="100000" particlePerSecond="%g" '
+          'radius="%g">\n      <direction x="0" y="0"/>\n' % (rate, radius) +
+          pep(16, (0.5, 0.8), (8, 14), colour, mask=3) + "    </Emiter>\n")
+    af = ('    <Affector type="FLASHER" frequence="2" amplitude="1" mask="2"/>\n'
+          '    <Affector type="SCALER" min="50" max="10" mask="1"/>\n')
     return document("spark.png", "ADD", em, af)
 
 
 def fall(colour):
-    """A short shower falling down (coins and crystals)."""
+    """A short shower falling down (coins and crystals), that loses weight as it falls and so
+    comes to drift."""
     em = ('    <Emiter type="LINE" starttime="0" duaration="0.6" periodic="0" particlePerSecond="30" angle="0" '
           'length="40" spread="40">\n      <direction x="0" y="-1"/>\n' + pep(12, (1.5, 2), (5, 10), colour) +
           "    </Emiter>\n")
-    af = '    <Affector type="GRAVITATOR" force="4" mask="1">\n      <direction x="0" y="1"/>\n    </Affector>\n'
+    af = ('    <Affector type="GRAVITATOR" force="4" mask="1">\n      <direction x="0" y="1"/>\n    </Affector>\n'
+          '    <Affector type="WEIGHTLOSER" procent="60" mask="1"/>\n')
     return document("spark.png", "BLEND", em, af)
 
 
 def combo(level):
-    """The burst at the screen's centre that ends a chain reaction: bigger for longer ones."""
-    em = ('    <Emiter type="POINT" starttime="0" duaration="0.35" periodic="0" particlePerSecond="%d" spread="360">\n'
-          '      <direction x="0" y="-1"/>\n' % (200 + 80 * level) +
+    """The burst at the screen's centre that ends a chain reaction: bigger for longer ones. A
+    third, finer ring is kept in the file but switched off (enable="0")."""
+    em = ('    <Emiter type="POINT" starttime="0" duaration="0.35" periodic="0" particlePerSecond="%d" spread="360" '
+          'enable="1">\n      <direction x="0" y="-1"/>\n' % (200 + 80 * level) +
           pep(32, (1.0, 1.8), (60 + 15 * level, 110 + 30 * level), (1, 0.85, 0.3), degsec=(-180, 180)) +
           "    </Emiter>\n"
           '    <Emiter type="CIRCLE" starttime="0" duaration="0.2" periodic="0" particlePerSecond="%d" radius="%d">\n'
           '      <direction x="0" y="0"/>\n' % (150 + 60 * level, 30 + 10 * level) +
-          pep(32, (0.8, 1.2), (5, 15), (1, 1, 1), mask=3) + "    </Emiter>\n")
+          pep(32, (0.8, 1.2), (5, 15), (1, 1, 1), mask=3) + "    </Emiter>\n"
+          '    <Emiter type="CIRCLE" starttime="0" duaration="0.2" periodic="0" particlePerSecond="400" radius="60" '
+          'enable="0">\n      <direction x="0" y="0"/>\n' + pep(32, (0.5, 0.8), (5, 10), (1, 0.5, 0.5), mask=3) +
+          "    </Emiter>\n")
     af = ('    <Affector type="ACCELERATOR" force="-4" mask="1"/>\n'
           '    <Affector type="SCALER" min="%d" max="20" mask="1"/>\n'
           '    <Affector type="FLASHER" frequence="6" amplitude="1" mask="2"/>\n' % (110 + 20 * level))
@@ -111,7 +137,7 @@ def names():
         out["DestroyBall_fitil_%d.prs" % i] = trail((1, 0.6, 0.2), 10, 14)
     out["explode8.prs"] = burst(COLOURS[7])
     for i in range(0, 8):
-        out["EndPath%d.prs" % i] = sparkle((1, 0.4, 0.2), 30, 8)
+        out["EndPath%d.prs" % i] = pulse((1, 0.4, 0.2), 30, 40)
         out["Map_Moneta_%d.prs" % i] = sparkle((1, 0.9, 0.3), 24, 5)
     for up in range(0, 4):
         # A bonus firing is a burst where the ball was, bigger with the upgrade level; it ends

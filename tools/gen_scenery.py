@@ -233,6 +233,54 @@ def fish_sheet(x, y):
     return (0, 0, 0, 0)
 
 
+def twinkle_sheet(x, y):
+    # Particle cells of 16 x 16: two columns (a four-pointed star, then a ring; effects pick
+    # the ring with texOffset 16) and four rows of one twinkle (effects step through them with
+    # their phase).
+    column, cx = divmod(x, 16)
+    row, cy = divmod(y, 16)
+    glow = (0.35, 0.7, 1.0, 0.6)[row]
+    u, v = cx - 7.5, cy - 7.5
+    d = math.hypot(u, v)
+    if column == 0:
+        reach = 3 + row * 1.5
+        a = max(0.0, 1 - min(abs(u), abs(v)) / 1.6) * max(0.0, 1 - d / reach) + max(0.0, 1 - d / 2.5)
+    else:
+        radius = 2.5 + row * 1.5
+        a = max(0.0, 1 - abs(d - radius) / 1.4)
+    a = min(1.0, a) * glow
+    return (255, 250, 210, a * 255)
+
+
+def shadow(spots):
+    # The level's shadow overlay, drawn as an 820 x 620 quad centred on the screen: the screen
+    # is multiplied by (1 - colour), so black leaves the picture as it is and grey darkens it.
+    # Soft pools of shade, as of leaves overhead, at the given screen points.
+    def pixel(x, y):
+        sx, sy = x - 10, y - 10
+        dark = 0.0
+        for bx, by, r, depth in spots:
+            if abs(sx - bx) >= r or abs(sy - by) >= r:
+                continue
+            d = math.hypot(sx - bx, sy - by)
+            if d < r:
+                dark = max(dark, depth * (1 - (d / r) ** 2))
+        v = dark * 255
+        return (v, v, v, 255)
+
+    return pixel
+
+
+# Shade pools per level picture: (x, y, radius, darkness 0..1) in screen units.
+SHADOWS = {
+    "Fon_01": [(0, 0, 220, 0.45), (800, 40, 160, 0.35)],
+    "Fon_02": [(800, 600, 230, 0.4)],
+    "Fon_03": [(0, 600, 200, 0.4), (780, 0, 180, 0.3)],
+    "Fon_04": [(0, 0, 180, 0.35), (820, 320, 150, 0.3)],
+    "Fon_Snake_01": [(0, 0, 260, 0.5), (800, 600, 260, 0.5)],
+}
+
+
 def spark(x, y):
     d = math.hypot(x - 15.5, y - 15.5) / 16.0
     a = max(0.0, 1 - d) ** 2
@@ -274,17 +322,32 @@ def shape_file(lines):
     return "\n".join(out) + "\n"
 
 
+def knot_row(name, xs):
+    """A shape of one line of knots at depth 0 along the export's x axis: the points of a
+    line-shaped particle emitter, which places them relative to its effect's position."""
+    out = ["*3DSMAX_ASCIIEXPORT\t200", '*COMMENT "Vorlendaria %s (offsets from the effect)"' % name, "*SHAPEOBJECT {",
+           '\t*NODE_NAME "%s"' % name, "\t*SHAPE_LINECOUNT 1", "\t*SHAPE_LINE 0 {", "\t\t*SHAPE_VERTEXCOUNT %d" % len(xs)]
+    for k, x in enumerate(xs):
+        out.append("\t\t*SHAPE_VERTEX_KNOT %d\t%.4f\t%.4f\t%.4f" % (k, x, 0.0, 0.0))
+    out += ["\t}", "}"]
+    return "\n".join(out) + "\n"
+
+
+GLINT_ROW = knot_row("GlintRow", list(range(-350, 351, 50)))
+
+
 def effect(texture, emitters, affectors, render="BLEND"):
     return ('<?xml version="1.0"?>\n<ParticleSystem>\n  <Parameter texture="%s" render="%s"/>\n'
             '  <Emiters>\n%s  </Emiters>\n  <Affectors>\n%s  </Affectors>\n</ParticleSystem>\n'
             % (texture, render, emitters, affectors))
 
 
-def pep(size, life, speed, begin, end, mask=1, rotate=1, degsec=(0, 0), weight=(1, 1)):
+def pep(size, life, speed, begin, end, mask=1, rotate=1, degsec=(0, 0), weight=(1, 1), phase=0, tex_offset=0):
     def col(tag, c):
         return ('        <%s><min r="%g" g="%g" b="%g" a="%g"/><max r="%g" g="%g" b="%g" a="%g"/></%s>\n'
                 % (tag, c[0], c[1], c[2], c[3], c[0], c[1], c[2], c[3], tag))
-    return ('      <PEP rotate="%d" mask="%d" phase="0" texOffset="0">\n' % (rotate, mask) + col("begincolor", begin) +
+    return ('      <PEP rotate="%d" mask="%d" phase="%g" texOffset="%d">\n' % (rotate, mask, phase, tex_offset) +
+            col("begincolor", begin) +
             col("endcolor", end) + '        <size x="%g" y="%g"/>\n' % size +
             '        <velocity min="%g" max="%g"/>\n' % speed + '        <weight min="%g" max="%g"/>\n' % weight +
             '        <lifetime min="%g" max="%g"/>\n' % life + '        <degsec min="%g" max="%g"/>\n' % degsec +
@@ -319,6 +382,26 @@ LEVEL_EFFECTS = {
                             '    <Affector type="FLASHER" frequence="1.5" amplitude="1" mask="2"/>\n'
                             '    <Affector type="WIND" force="0" mask="1">\n      <direction x="0" y="0"/>\n'
                             '    </Affector>\n', render="ADD"),
+    # Glints on the water: a row of points (a line-shaped emitter reading its knots from a shape
+    # file), twinkling through the sheet's rows, upright (no rotation), stars and rings. They
+    # rise and lose weight as they age, so they slow down; the rings come in bursts.
+    "water_glints.prs": effect("twinkle_sheet.png",
+                               '    <Emiter type="POLYLINE" fileName="glint_row.ase" starttime="0" duaration="10" '
+                               'periodic="0" particlePerSecond="3" enable="1">\n'
+                               '      <direction x="0" y="0"/>\n' +
+                               pep((16, 16), (1.5, 2.5), (1, 3), (1, 1, 0.9, 1), (1, 1, 0.9, 0), mask=7, rotate=0,
+                                   weight=(0.6, 1)) + '    </Emiter>\n'
+                               '    <Emiter type="POLYLINE" fileName="glint_row.ase" starttime="0.2" duaration="0.6" '
+                               'periodic="1000" particlePerSecond="5">\n      <direction x="0" y="0"/>\n' +
+                               pep((16, 16), (1, 1.5), (0.5, 1), (0.8, 0.9, 1, 0.8), (0.8, 0.9, 1, 0), mask=5,
+                                   rotate=0, phase=1, tex_offset=16) + '    </Emiter>\n'
+                               '    <Emiter type="POLYLINE" fileName="glint_row.ase" starttime="0" duaration="10" '
+                               'periodic="0" particlePerSecond="20" enable="0">\n      <direction x="0" y="0"/>\n' +
+                               pep((16, 16), (1, 1), (1, 1), (1, 0, 0, 1), (1, 0, 0, 1)) + '    </Emiter>\n',
+                               '    <Affector type="CHANGEPHASER" countchange="4" changepersecond="5" mask="4"/>\n'
+                               '    <Affector type="GRAVITATOR" force="-0.8" mask="2">\n      <direction x="0" y="1"/>\n'
+                               '    </Affector>\n    <Affector type="WEIGHTLOSER" procent="70" mask="2"/>\n',
+                               render="ADD"),
 }
 
 
@@ -344,9 +427,12 @@ def lef(back=(), flashes=(), fish=(), systems=()):
         out.append("  </Flash>")
     if fish:
         out.append("  <fish>")
-        for ase, texture, trail, kind, count, layer in fish:
-            out.append('    <Item aseFileName="%s" textureFileName="%s" psFileName="%s" type="%d" rand="1" layer="%d">'
-                       % (ase, texture, trail, kind, layer))
+        for school in fish:
+            ase, texture, trail, kind, count, layer = school[:6]
+            start = school[6] if len(school) > 6 else 1  # None: no rand (all start at the path's start)
+            rand = ' rand="%d"' % start if start is not None else ""
+            out.append('    <Item aseFileName="%s" textureFileName="%s" psFileName="%s" type="%d"%s layer="%d">'
+                       % (ase, texture, trail, kind, rand, layer))
             out.append('      <scale min="70" max="100"/>')
             out.append('      <size x="64" y="32"/>')
             out.append('      <count min="%g" max="%g"/>' % count)
@@ -372,7 +458,7 @@ LEVEL_FILES = {
                   systems=[("leaves.prs", 2, (0, -20))]),
     "Fon_02": lef(back=[("weed.png", "0", 0, (20, 500), (48, 96), None), ("weed.png", "0", 0, (740, 480), (48, 96), None)],
                   fish=[("fish_paths.ase", "fish_sheet.png", "fish_trail.prs", 0, (2, 3), 0)],
-                  systems=[("bubbles.prs", 1, (400, 610))]),
+                  systems=[("bubbles.prs", 1, (400, 610)), ("water_glints.prs", 1, (400, 560))]),
     "Fon_03": lef(back=[("rock_b.png", "0", 0, (690, 60), (90, 90), None)],
                   flashes=[("glint.png", 1, (720, 80), (32, 32), 0.8, 2.5), ("glint.png", 1, (60, 540), (32, 32), 1.2, 3.0)],
                   systems=[("fireflies.prs", 2, (150, 150))]),
@@ -381,6 +467,9 @@ LEVEL_FILES = {
                   systems=[("bubbles.prs", 1, (650, 170))]),
     "Fon_Snake_01": lef(back=[("rock_b.png", "0", 0, (20, 30), (90, 90), None), ("rock_a.png", "0", 0, (680, 470), (96, 96), None)],
                         flashes=[("glint.png", 1, (90, 60), (32, 32), 0.6, 1.4)],
+                        # Upright fish (type 1: never turned, mirrored when swimming right), all
+                        # setting out from the start of their paths (no rand).
+                        fish=[("fish_paths.ase", "fish_sheet.png", "0", 1, (2, 3), 1, None)],
                         systems=[("fireflies.prs", 2, (400, 300))]),
 }
 
@@ -401,6 +490,8 @@ def main():
         write(os.path.join(GRAPHICS, name + ".jpg"), png_bytes(820, 620, background(top, bottom, blob, i + 1)))
         write(os.path.join(GRAPHICS, name + "_mask.gif"),
               gif_bytes(820, 620, mask(blobs), [(0, 0, 0), (255, 255, 255), (200, 200, 200)]))
+        # Found by the level build as the picture's name with "_shadow" for its extension.
+        write(os.path.join(GRAPHICS, name + "_shadow.jpg"), png_bytes(820, 620, shadow(SHADOWS[name])))
     pictures = {
         # Parts are drawn at their own size: each picture has the size the level files give it.
         "rock_a.png": (96, 96, rock(5, (120, 110, 100), 96)),
@@ -414,12 +505,14 @@ def main():
         # Particle pictures: a particle's size is its picture cell, so effects use these sizes.
         "leaf.png": (32, 16, leaf),
         "bubble.png": (16, 16, bubble),
+        "twinkle_sheet.png": (32, 64, twinkle_sheet),
     }
     for name, (w, h, fn) in pictures.items():
         write(os.path.join(GRAPHICS, name), png_bytes(w, h, fn))
     for name, text in LEVEL_EFFECTS.items():
         write_text(os.path.join(LEVELS, name), text)
     write_text(os.path.join(LEVELS, "fish_paths.ase"), FISH_PATHS)
+    write_text(os.path.join(LEVELS, "glint_row.ase"), GLINT_ROW)
     for name, text in LEVEL_FILES.items():
         write_text(os.path.join(LEVELS, name + ".lef"), text)
     write_text(os.path.join(GONFIG, "mainmenu.lef"), MAIN_MENU)

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Makes the demo data of the front end's windows: the panels of the high scores, player
 selection, help pages, upgrade shop, statistics wall, wallpaper gallery and story; the shop's
-lights, heart and description pictures; the help pages' mouse, next-ball and super-bonus icons;
-the wallpapers of the demo worlds with the statistics wall's masks; the story's parchments,
-frame, wheel and pictures; the price file "costUpg.txt" and the story file "story.txt"; the
-windows' particle effects, two sounds and the texts they show.
+lights, heart and description pictures; the help pages' mouse and scorpion icon; the
+wallpapers of all twelve worlds and the statistics wall's masks of the two demo worlds; the
+story's parchments, frame, wheel and pictures; the price file "costUpg.txt" and the story file
+"story.txt"; the score mark's particle effect, two sounds and the texts the windows show.
+The launcher's next-ball cells and the bar's recolour icon, which the help pages show too,
+come from tools/gen_launcher.py; the windows' hover effects from tools/gen_particles.py.
 
 Everything is drawn or synthesised here from scratch (standard library only). Run from anywhere:
     python3 tools/gen_windows.py
@@ -258,29 +260,9 @@ def make_help():
                         m.put(ox + x, y, (230, 60, 40))
     save("help_mouse.tga", m)
 
-    # The next-ball picture: rows of 16 x 16, row r the colour of kind r (row 0 blank).
-    colours = [(0, 0, 0), (230, 40, 40), (250, 220, 40), (40, 90, 240), (40, 200, 60)]
-    n = Pic(16, 16 * len(colours))
-    for r, c in enumerate(colours[1:], start=1):
-        n.circle(8, 16 * r + 8, 6.5, c)
-        n.circle(6, 16 * r + 6, 2, (255, 255, 255), 0.6)
-    save("begun_shar.tga", n)
-
-    def icon(name, size, frames, colour, draw):
-        s = Pic(size, size * frames, (12, 20, 40, 255))
-        for f in range(frames):
-            draw(s, f, size, f * size, colour)
-        save(name, s, opaque=True)
-
-    def spin(s, f, size, top, colour, frames=15):
-        a = 2 * math.pi * f / frames
-        c = size / 2.0
-        s.circle(c, top + c, size * 0.38, colour)
-        s.circle(c + math.cos(a) * size * 0.22, top + c + math.sin(a) * size * 0.22, size * 0.12,
-                 (255, 255, 255), 0.9)
-
-    icon("sb_recolor.jpg", 32, 15, (200, 80, 220), lambda s, f, z, t, c: spin(s, f, z, t, c, 15))
-    icon("sb_Skorpion.jpg", 34, 30, (230, 120, 30), lambda s, f, z, t, c: spin(s, f, z, t, c, 30))
+    # The next-ball cells (begun_shar.tga) and the recolour icon (sb_recolor.jpg) are the
+    # launcher's and the bar's, from tools/gen_launcher.py; the lava icon (sb_Skorpion.jpg) is
+    # the lava runner's own picture, from tools/gen_bonus_data.py.
 
 
 def make_upgrade():
@@ -333,10 +315,21 @@ def make_upgrade():
         save("menu_upgrade_text_%s.jpg" % key, d, opaque=True)
 
 
-# World colours of the demo wallpapers: sky top, sky bottom, hills, sun.
+# World colours of the wallpapers: sky top, sky bottom, hills, sun. The demo has two worlds;
+# the gallery shows twelve slots, so every world gets its picture.
 WORLDS = {
     1: ((40, 110, 190), (170, 210, 240), (40, 120, 60), (255, 230, 120)),
     2: ((70, 30, 90), (240, 140, 90), (90, 50, 40), (255, 200, 80)),
+    3: ((10, 40, 90), (60, 140, 170), (20, 80, 90), (230, 250, 255)),
+    4: ((120, 60, 20), (250, 190, 100), (140, 90, 40), (255, 240, 180)),
+    5: ((20, 20, 50), (80, 60, 140), (40, 30, 70), (240, 240, 200)),
+    6: ((60, 120, 60), (200, 230, 160), (30, 100, 40), (255, 250, 150)),
+    7: ((100, 20, 20), (230, 110, 60), (70, 20, 20), (255, 220, 100)),
+    8: ((170, 200, 230), (240, 250, 255), (200, 210, 230), (255, 255, 230)),
+    9: ((30, 60, 30), (110, 160, 90), (20, 60, 30), (250, 230, 150)),
+    10: ((50, 10, 60), (190, 90, 160), (60, 20, 60), (255, 200, 230)),
+    11: ((0, 70, 110), (90, 200, 210), (200, 180, 120), (255, 250, 200)),
+    12: ((30, 30, 30), (150, 120, 60), (60, 50, 30), (255, 220, 60)),
 }
 
 

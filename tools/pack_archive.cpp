@@ -1,6 +1,7 @@
 // Archive packer: writes data.dat from a folder tree. Folders become storages, files streams;
 // names keep their case (lookups in the game ignore it). Files and folders whose names begin
-// with a dot are left out.
+// with a dot are left out. Each folder's entries are written as a balanced tree (as every
+// compound file of the game is), and a tree larger than the game reads is refused.
 //
 // usage: vl_pack DATA_DIR OUT_FILE
 #include <algorithm>
@@ -15,13 +16,14 @@
 #include <unistd.h>
 
 #include "platform/compound_file.h"
+#include "platform/compound_file_directory.h"
 #include "platform/text_codec.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-bool PackFolder(const fs::path& folder, CCompoundStorage& storage, int& files) {
+bool PackFolder(const fs::path& folder, CCompoundStorage& storage, int& files, int& elements) {
     std::vector<fs::path> entries;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder, error)) entries.push_back(entry.path());
@@ -31,6 +33,19 @@ bool PackFolder(const fs::path& folder, CCompoundStorage& storage, int& files) {
         return false;
     }
     std::sort(entries.begin(), entries.end());
+    // The game refuses archives whose directory could overwhelm libgsf's reading of it.
+    if (entries.size() > kMaxStorageElements) {
+        std::fprintf(stderr, "vl_pack: %s holds %zu entries; the game reads at most %zu a folder\n",
+                     folder.c_str(), entries.size(), kMaxStorageElements);
+        return false;
+    }
+    elements += static_cast<int>(entries.size());
+    if (static_cast<std::size_t>(elements) >= kMaxCompoundElements) {
+        std::fprintf(stderr,
+                     "vl_pack: more than %zu files and folders in all; the game reads no more\n",
+                     kMaxCompoundElements - 1);
+        return false;
+    }
     for (const fs::path& path : entries) {
         const std::string fileName = path.filename().string();
         if (fileName.empty() || fileName[0] == '.') continue;
@@ -48,7 +63,7 @@ bool PackFolder(const fs::path& folder, CCompoundStorage& storage, int& files) {
                              path.c_str());
                 return false;
             }
-            if (!PackFolder(path, sub, files)) return false;
+            if (!PackFolder(path, sub, files, elements)) return false;
         } else if (fs::is_regular_file(path)) {
             std::ifstream in(path, std::ios::binary);
             std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
@@ -98,7 +113,8 @@ int main(int argc, char** argv) {
     }
     CCompoundStorage root = file.Root();
     int files = 0;
-    if (!PackFolder(dataDir, root, files)) {
+    int elements = 0;
+    if (!PackFolder(dataDir, root, files, elements)) {
         file.Revert();
         ::unlink(temp.c_str());
         return 1;

@@ -11,6 +11,8 @@
 
 #include "engine/application.h"
 #include "engine/application_window.h"
+#include "engine/archive.h"
+#include "support/compound_fixture.h"
 #include "support/headless_app.h"
 
 namespace {
@@ -226,6 +228,14 @@ TEST(WindowMessages, MouseRules) {
     l.Send(WindowMessage::LeftUp);  // a release always counts
     EXPECT_EQ(l.f.app->frameInput.leftDown, 0);
     EXPECT_EQ(l.f.app->frameInput.leftClick, 1);
+
+    // A press dragged off the window and released there: the button is up, but no click.
+    l.f.Frame();
+    l.Send(WindowMessage::MouseMove, 50, 60);
+    l.Send(WindowMessage::LeftDown);
+    l.Send(WindowMessage::LeftUpOutside, -20, 60);
+    EXPECT_EQ(l.f.app->frameInput.leftDown, 0);
+    EXPECT_EQ(l.f.app->frameInput.leftClick, 0);
 }
 
 TEST(WindowMessages, CloseAsksTheModeAndOnlyDestroyEnds) {
@@ -282,6 +292,40 @@ TEST(Caption, LinesEachFollowedByABlank) {
     EXPECT_EQ(CaptionToUtf8(L"\x00e9 "), "\xc3\xa9 ");
 }
 
+TEST(Caption, AHugeCaptionIsCutToATitleTheWindowSystemTakes) {
+    // A caption text of megabytes made the window system refuse the title.
+    const std::wstring longLine(1 << 20, L'V');
+    EXPECT_EQ(CaptionFromText(longLine), std::wstring(kMaxCaptionUnits, L'V'));
+    std::wstring manyLines;
+    for (int i = 0; i < 100000; ++i) manyLines += L"ab\n";
+    EXPECT_EQ(CaptionFromText(manyLines).size(), kMaxCaptionUnits);
+    // Never half of a surrogate pair at the cut.
+    std::wstring pairs(kMaxCaptionUnits - 1, L'a');
+    pairs += {wchar_t(0xD83D), wchar_t(0xDE00)};
+    EXPECT_EQ(CaptionFromText(pairs), std::wstring(kMaxCaptionUnits - 1, L'a'));
+}
+
+TEST(Archive, AMissingOrRefusedArchiveIsExplained) {
+    CTempFolder temp;
+    CScopedCurrentDir here(temp.Path());
+    ResetArchive();
+    (void)ReadCaption();
+    std::string problem = ArchiveProblem();
+    EXPECT_NE(problem.find(temp.Path() + "/data.dat cannot be used: it does not exist"),
+              std::string::npos)
+        << problem;
+    ASSERT_TRUE(WriteFileFixture(temp.File("data.dat"), std::string(600, 'x')));
+    ResetArchive();
+    (void)ReadCaption();
+    problem = ArchiveProblem();
+    EXPECT_NE(problem.find("it is no compound file"), std::string::npos) << problem;
+    ASSERT_TRUE(WriteCompoundFixture(temp.File("data.dat"), {{"Gonfig\\caption.txt", ""}}));
+    ResetArchive();
+    (void)ReadCaption();
+    EXPECT_EQ(ArchiveProblem(), "");
+    ResetArchive();
+}
+
 TEST(Shutdown, ShortcutUrlTable) {
     struct Case {
         const char* text;
@@ -299,6 +343,21 @@ TEST(Shutdown, ShortcutUrlTable) {
     for (const Case& c : cases) EXPECT_EQ(ShortcutUrl(c.text), c.url) << c.text;
 }
 
+// Without a display the game says so and ends with a failure code; it never runs unseen on the
+// off-screen driver, which only a caller that names it gets.
+TEST(Startup, WithoutADisplayTheGameSaysSoAndFails) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+                unsetenv(name);
+            char pattern[] = "/tmp/vl_nodisplay_XXXXXX";
+            setenv("XDG_RUNTIME_DIR", mkdtemp(pattern), 1);  // a lock of its own
+            std::exit(RunGame(nullptr, nullptr));
+        },
+        ::testing::ExitedWithCode(1), "no display found");
+}
+
 TEST(Shutdown, OpensPlayUrlOnlyWhenItExistsAndNeverTheWindowsProgram) {
     char pattern[] = "/tmp/vl_shutdown_XXXXXX";
     const std::string dir = mkdtemp(pattern);
@@ -309,8 +368,9 @@ TEST(Shutdown, OpensPlayUrlOnlyWhenItExistsAndNeverTheWindowsProgram) {
     mkdir("fscommand", 0700);
     std::ofstream("fscommand/wgame.exe") << "MZ";
     EXPECT_TRUE(ShutdownOpenList().empty());
-    std::ofstream("play.url") << "[InternetShortcut]\nURL=https://example.org\n";
-    EXPECT_EQ(ShutdownOpenList(), (std::vector<std::string>{"play.url"}));
+    std::ofstream("Play.URL") << "[InternetShortcut]\nURL=https://example.org\n";
+    EXPECT_EQ(ShutdownOpenList(), (std::vector<std::string>{"Play.URL"}))
+        << "found in any case, as where the link was made";
     ASSERT_EQ(chdir(old), 0);
 }
 

@@ -86,15 +86,30 @@ TEST_F(ArchiveTest, MissingArchiveFailsEveryLookupUntilItAppears) {
     EXPECT_EQ(caption.str(), L"Vorlendaria");
 }
 
-TEST_F(ArchiveTest, SubStorageThatFailsToOpenLeavesNothingHalfBuilt) {
+TEST_F(ArchiveTest, AStorageThatCannotBeOpenedIsMissingAndTheRestStaysReadable) {
     // A name our service refuses (as Windows does) makes the storage impossible to open.
     ASSERT_TRUE(WriteCompoundFixtureWithGsf(
         temp.File("data.dat"),
         {{"Aaa\\a.txt", "a"}, {"Bad:Dir\\b.txt", "b"}, {"Gonfig\\caption.txt", "c"}}));
+    EXPECT_EQ(ReadWithStorageStream("Aaa\\a.txt"), "a");
+    EXPECT_EQ(ReadWithStorageStream("Gonfig\\caption.txt"), "c");
+    EXPECT_EQ(ReadWithStorageStream("Bad:Dir\\b.txt"), "<closed>");
+    EXPECT_TRUE(IsArchiveOpen());
+    EXPECT_EQ(GetArchiveRoot().children.count("BAD:DIR"), 0u);
+}
+
+TEST_F(ArchiveTest, ARefusedArchiveLeavesNothingOpenAndSaysWhy) {
+    {
+        std::FILE* f = std::fopen(temp.File("data.dat").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("not an archive at all, just some words long enough for a header", f);
+        std::fclose(f);
+    }
     CCompoundStream stream;
     EXPECT_FALSE(OpenArchiveStream("Aaa\\a.txt", &stream, nullptr, 1));
     EXPECT_FALSE(IsArchiveOpen());
     EXPECT_TRUE(GetArchiveRoot().children.empty());
+    EXPECT_EQ(ArchiveOpenFailure(), "it is no compound file");
 
     // Nothing stays open or locked: a good archive put in its place is used at once.
     const std::string good = temp.File("good.dat");
@@ -102,6 +117,7 @@ TEST_F(ArchiveTest, SubStorageThatFailsToOpenLeavesNothingHalfBuilt) {
     ASSERT_EQ(std::rename(good.c_str(), temp.File("data.dat").c_str()), 0);
     EXPECT_TRUE(OpenArchiveStream("Aaa\\a.txt", &stream, nullptr, 1));
     EXPECT_TRUE(IsArchiveOpen());
+    EXPECT_EQ(ArchiveOpenFailure(), "");
 }
 
 TEST_F(ArchiveTest, OnlyTheFirstThousandElementsOfAStorageAreListed) {

@@ -4,6 +4,7 @@
 
 #include "engine/font.h"
 #include "engine/scene.h"
+#include "engine/texture_manager.h"
 #include "support/capture_device.h"
 #include "support/drawing_fixture.h"
 #include "support/pictures.h"
@@ -190,12 +191,19 @@ TEST_F(FontTest, MissingPictureOrEmptyTablesDrawNothing) {
     for (const RecordedDraw& d : device.draws)
         for (int i = 0; i < d.VertexCount(); ++i) EXPECT_EQ(d.ColorTexVertex(i).color, 0u);
 
-    SetFontTables(FontTables{});
+    // A picture narrower than one cell, with glyphs to draw: no rows to wrap into (the row
+    // arithmetic would divide by a zero row span).
+    FontTables glyphs;
+    ParseFontTable(L"WIDTH A 12", &glyphs);
+    SetFontTables(glyphs);
     store.files["Graphics\\Font_small.tga"] = EncodeTgaBytes(SolidPicture(20, 20, 255, 255, 255));
-    CFont narrow(&scene);  // a picture narrower than one cell: no rows to wrap into
+    GetTextureManager()->Forget();  // the 90-pixel picture above must not be reused
+    CFont narrow(&scene);
     narrow.Init(0, 0, 0, 0);
     narrow.SetText(L"A");
-    EXPECT_EQ(narrow.Render(), 1);
+    device.ClearLog();
+    narrow.Render();
+    EXPECT_TRUE(device.draws.empty()) << "no glyph can be cut from it: nothing is drawn";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cstdio>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "engine/archive.h"
@@ -25,10 +26,14 @@ std::string Show(const KeywordNode& node) {
         char buffer[64];
         switch (v.type) {
             case 0:
-                out += "{" + Show(v.Child()) + "}";
+                out += "{";  // appended piece by piece: GCC 12 warns falsely on "{" + ...
+                out += Show(v.Child());
+                out += "}";
                 break;
             case 1:
-                out += "s\"" + v.text + "\"";
+                out += "s\"";
+                out += v.text;
+                out += "\"";
                 break;
             case 2:
                 out += "i" + std::to_string(v.intValue);
@@ -73,6 +78,11 @@ struct GrammarCase {
     std::string text;
     std::string nodes;
 };
+
+// A case shows as its description in test names and failure reports, not as raw bytes.
+void PrintTo(const GrammarCase& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class KeywordGrammarTest : public ::testing::TestWithParam<GrammarCase> {};
 

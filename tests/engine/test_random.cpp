@@ -17,12 +17,21 @@ TEST_F(RandomTest, MatchesTheMicrosoftSequence) {
     RandomSeed(1);
     const int expected[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358, 26962, 24464};
     for (int e : expected) EXPECT_EQ(RandomNext(), e);
-    RandomSeed(12345);
-    // seed x 214013 + 2531011, bits 16 to 30
-    uint32_t s = 12345;
-    for (int i = 0; i < 100; ++i) {
-        s = s * 214013u + 2531011u;
-        EXPECT_EQ(RandomNext(), static_cast<int>((s >> 16) & 0x7FFF));
+    // Known draws of the Microsoft library for seed 0, and seeds whose state wraps at 32 bits
+    // at once (a generator kept in wider arithmetic, or one that shifts a signed state, goes
+    // wrong there); bit 31 of the state never shows, so 0x80000000 draws as 0 does.
+    const struct {
+        uint32_t seed;
+        int draws[6];
+    } cases[] = {
+        {0u, {38, 7719, 21238, 2437, 8855, 11797}},
+        {12345u, {7584, 19164, 25795, 22125, 5828, 23405}},
+        {0xFFFFFFFFu, {35, 29739, 3374, 11141, 31308, 7870}},
+        {0x80000000u, {38, 7719, 21238, 2437, 8855, 11797}},
+    };
+    for (const auto& c : cases) {
+        RandomSeed(c.seed);
+        for (int draw : c.draws) EXPECT_EQ(RandomNext(), draw) << c.seed;
     }
 }
 

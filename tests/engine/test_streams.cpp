@@ -9,10 +9,19 @@
 #include "engine/xml_reader.h"
 #include "support/archive_folder_fixture.h"
 #include "support/compound_fixture.h"
+#include "support/loose_file.h"
 
 namespace {
 
 class StreamsTest : public CArchiveFolderFixture {};
+
+// prefix + i + suffix, appended piece by piece (GCC 12 warns falsely on "x" + std::to_string).
+std::string NumberedName(const char* prefix, std::size_t i, const char* suffix) {
+    std::string name = prefix;
+    name += std::to_string(i);
+    name += suffix;
+    return name;
+}
 
 TEST_F(StreamsTest, EightBitTextEndsAtTheFirstZeroByte) {
     WriteArchive({{"a.txt", std::string("line one\nline\0 hidden", 21)},
@@ -141,6 +150,19 @@ TEST_F(StreamsTest, ReadAllGivesExactlyTheFile) {
     EXPECT_EQ(s.IsEof(), 1);
 }
 
+// A loose file is found whatever the case of the name the data gives for it.
+TEST_F(StreamsTest, LooseFilesAreFoundInAnyCase) {
+    WriteLooseFile("Splash_Case1.PNG", "loose bytes");
+    for (const char* name : {"NativeFileSystem\\fixtures_loose\\Splash_Case1.PNG",
+                             "NativeFileSystem\\FIXTURES_LOOSE\\splash_case1.png"}) {
+        CStorageStream s(name);
+        ASSERT_TRUE(s.IsOpen()) << name;
+        const auto bytes = s.ReadAll();
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "loose bytes");
+    }
+    EXPECT_FALSE(CStorageStream("NativeFileSystem\\fixtures_loose\\splash_case2.png").IsOpen());
+}
+
 // The XML reader must stop inside the file whatever the text: it scans tags and comments for
 // '>' and white space without looking at the end of its buffer. Run under AddressSanitizer
 // these read past the buffer without the stream's padding.
@@ -162,10 +184,10 @@ TEST_F(StreamsTest, XmlReaderStopsOnTextsCutInsideATag) {
     };
     std::vector<CompoundFixtureEntry> entries;
     for (std::size_t i = 0; i < texts.size(); ++i)
-        entries.push_back({"x" + std::to_string(i) + ".xml", texts[i]});
+        entries.push_back({NumberedName("x", i, ".xml"), texts[i]});
     WriteArchive(entries);
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        CStorageStream stream(("x" + std::to_string(i) + ".xml").c_str());
+        CStorageStream stream(NumberedName("x", i, ".xml").c_str());
         ASSERT_TRUE(stream.IsOpen());
         const std::unique_ptr<XmlReader> xml = CreateXmlReader(stream);
         ASSERT_NE(xml, nullptr);
@@ -174,7 +196,7 @@ TEST_F(StreamsTest, XmlReaderStopsOnTextsCutInsideATag) {
         EXPECT_LT(nodes, 1000) << i;
     }
     // A whole file still parses as before.
-    CStorageStream good(("x" + std::to_string(texts.size() - 1) + ".xml").c_str());
+    CStorageStream good(NumberedName("x", texts.size() - 1, ".xml").c_str());
     const std::unique_ptr<XmlReader> xml = CreateXmlReader(good);
     ASSERT_NE(xml, nullptr);
     ASSERT_TRUE(xml->read());
@@ -210,11 +232,11 @@ TEST_F(StreamsTest, ShortCommentsEndTheTextInsteadOfCrashingTheXmlReader) {
     };
     std::vector<CompoundFixtureEntry> entries;
     for (std::size_t i = 0; i < cases.size(); ++i)
-        entries.push_back({"c" + std::to_string(i) + ".xml", cases[i].text});
+        entries.push_back({NumberedName("c", i, ".xml"), cases[i].text});
     WriteArchive(entries);
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);
-        CStorageStream stream(("c" + std::to_string(i) + ".xml").c_str());
+        CStorageStream stream(NumberedName("c", i, ".xml").c_str());
         ASSERT_TRUE(stream.IsOpen());
         const std::unique_ptr<XmlReader> xml = CreateXmlReader(stream);
         ASSERT_NE(xml, nullptr);
@@ -223,6 +245,34 @@ TEST_F(StreamsTest, ShortCommentsEndTheTextInsteadOfCrashingTheXmlReader) {
             if (xml->getNodeType() == irr::io::EXN_ELEMENT) elements.push_back(xml->getNodeName());
         EXPECT_EQ(elements, cases[i].elements);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StreamsTest, TextsLargerThanTheLimitReadAsMissing) {
+    // 50 MB of '<' once took 690 MB in the XML reader, a 50 MB caption 583 MB.
+    const std::size_t limit = std::size_t(kMaxTextFileBytes);
+    WriteArchive({{"at.txt", std::string(limit, 'a')},
+                  {"over.txt", std::string(limit + 1, 'a')},
+                  {"over.lef", std::string(limit + 1, '<')},
+                  {"ok.lef", "<Back a=\"1\"/>"}});
+    CStrStream at("at.txt");
+    EXPECT_EQ(at.IsOpen(), 1);
+    EXPECT_EQ(at.str().size(), limit);
+    for (const char* name : {"over.txt"}) {
+        CStrStream narrow(name);
+        EXPECT_EQ(narrow.IsOpen(), 0) << name;
+        EXPECT_TRUE(narrow.str().empty());
+        CWStrStream wide(name);
+        EXPECT_EQ(wide.IsOpen(), 0) << name;
+    }
+    CStorageStream over("over.lef");
+    ASSERT_TRUE(over.IsOpen()) << "the bytes themselves stay readable";
+    EXPECT_EQ(CreateXmlReader(over), nullptr);
+    CStorageStream ok("ok.lef");
+    EXPECT_NE(CreateXmlReader(ok), nullptr);
 }
 
 }  // namespace

@@ -382,7 +382,7 @@ TEST_F(SelectNameTest, SelectWritesCommonAndAShorterNameStaysReadable) {
         Frame();
         Click(w, ButtonWithCaption(w, L"SELECT"));
         EXPECT_EQ(GetPlayerProfile().name, pick);
-        EXPECT_EQ(GetProfileManager().playerName, pick);
+        EXPECT_EQ(GetProfileManager().PlayerName(), pick);
         if (HaveOlefile()) {
             const PlayersOnDisk disk = ReadBack();
             EXPECT_EQ(disk.common, pick);
@@ -393,13 +393,36 @@ TEST_F(SelectNameTest, SelectWritesCommonAndAShorterNameStaysReadable) {
     }
     // Our own reader agrees after the longer name was overwritten by a shorter one.
     CProfileManager again;
-    EXPECT_EQ(again.playerName, L"Al");
+    EXPECT_EQ(again.PlayerName(), L"Al");
 }
 
 TEST_F(SelectNameTest, NoStorageIsFatal) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(OpenSelectNameMenu(&scene, 16), ::testing::ExitedWithCode(1),
                 "Can't create storage");
+}
+
+TEST_F(SelectNameTest, SelectWithoutCommonIsFatal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::filesystem::create_directories(home_->GameFolder());
+    {
+        CCompoundFile file;
+        ASSERT_TRUE(Succeeded(file.Create(ProfileStoragePath())));
+        CCompoundStream player;
+        ASSERT_TRUE(Succeeded(file.Root().CreateStream(u"Ann", player)));
+        GetPlayerProfile().Write(player);
+        player.Release();
+        ASSERT_TRUE(Succeeded(file.Commit()));
+    }
+    CBaseMenuBig* w = Open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(SelectedNameCount(w), 1);
+    CItemMenu* select = ButtonWithCaption(w, L"SELECT");
+    ASSERT_NE(select, nullptr);
+    ObjectMessage click;
+    click.code = ItemClick;
+    click.sender = select;
+    EXPECT_EXIT(SelectNameClick(w, &click), ::testing::ExitedWithCode(1), "Can't create stream");
 }
 
 }  // namespace

@@ -225,7 +225,7 @@ TEST_F(WallpaperTest, NothingIsSetWithoutAPictureASaveOrAKnownDesktop) {
         size_t commands;
     };
     const Case cases[] = {
-        {"no such picture", 11, "GNOME", false, false, 0},
+        {"no such picture", 20, "GNOME", false, false, 0},
         {"the save fails", 1, "GNOME", true, false, 0},
         {"unknown desktop", 1, "SomethingElse", false, true, 0},
         {"Plasma", 1, "KDE", false, true, 1},

@@ -8,6 +8,7 @@
 #include "chain_fixture.h"
 #include "engine/object_type.h"
 #include "game/lightning.h"
+#include "launcher_fixture.h"
 #include "particles/particle_manager.h"
 
 namespace {
@@ -288,4 +289,27 @@ TEST_F(BonusEffects, LightningBallStartsAStrikeSequence) {
     EXPECT_FALSE(b->IsAlive());
     Frames(200);
     EXPECT_EQ(CountAlive(chain), 19 - LightningStrikes(1));
+}
+
+namespace {
+
+class LauncherBonus : public LauncherTest {};
+
+}  // namespace
+
+TEST_F(LauncherBonus, ALightningHitStrikesTheChains) {
+    // The launcher's lightning shot reaches the lightning through the starter the game
+    // registers with its object types.
+    CTraveler* traveler = MakeLauncher();
+    ASSERT_NE(traveler, nullptr);
+    CCoolChain* chain = MakeChain({{"RGBYRGBYRGBYRGBYRGBY", 100.0f}});
+    Frame();
+    CBall* hit = BallAt(chain, 6);
+    hit->SetKind(BallKind::LIGHTING);
+    ASSERT_NE(traveler->Shot(), nullptr);
+    traveler->Shot()->SetPosition(hit->x, hit->y + 30.0f);
+    GetPlayerProfile().lightingLevel = 0;
+    traveler->ApplyHit(hit);
+    Frames(90);
+    EXPECT_EQ(chain->BallCount(), 20 - 1 - LightningStrikes(0));
 }

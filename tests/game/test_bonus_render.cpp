@@ -10,8 +10,13 @@
 #include "chain_fixture.h"
 #include "engine/object_type.h"
 #include "engine/smooth_value.h"
+#include "game/coin.h"
+#include "game/crystal.h"
 #include "game/fire_ball.h"
+#include "game/one_lightning.h"
+#include "game/scorpion.h"
 #include "game/snake_part.h"
+#include "particles/particle_manager.h"
 #include "support/headless.h"
 
 namespace {
@@ -217,4 +222,39 @@ TEST_F(BonusRender, BossRunsItsCycleAndItsShotReachesTheLauncher) {
     // It entered, accelerated, cruised, braked with a marked ball and fired.
     for (int s : {1, 4, 6, 8})
         EXPECT_NE(std::find(states.begin(), states.end(), s), states.end()) << s;
+}
+
+TEST_F(BonusRender, PickupsRunnerAndBoltAreDrawnFromTheirPictures) {
+    input.launcherX = 400.0f;
+    input.launcherY = 5000.0f;  // nothing is caught
+    auto* coin = new CCoin(&scene);
+    scene.AddObject(coin, kPickupLayer, TypeCoin, 0);
+    coin->Init(200.0f, 200.0f, 0.0f, 0.0f, 0);
+    coin->acceleration = Vec2{};
+    auto* crystal = new CCrystal(&scene);
+    scene.AddObject(crystal, kPickupLayer, TypeCrystal, 0);
+    crystal->Init(300.0f, 200.0f, 0.0f, 0.0f, 2);
+    crystal->acceleration = Vec2{};
+    auto* runner = static_cast<CScorpion*>(scene.CreateObject(9, TypeScorpion, 0));
+    runner->Setup();
+    runner->SetPosition(450.0f, 200.0f);
+    auto* bolt = static_cast<COneLightning*>(scene.CreateObject(13, TypeOneLightning, 0));
+    bolt->Init(600.0f, 50.0f, 0.0f);
+    Frames(2);
+    GetParticleManager()->ClearCache();
+    Draw();
+    const Pixel gold = Mean(Vec2{200.0f, 200.0f});
+    EXPECT_GT(gold.r, 150);
+    EXPECT_GT(gold.g, 100);
+    EXPECT_LT(gold.b, gold.g) << "a coin is golden";
+    EXPECT_TRUE(Bluish(Mean(Vec2{300.0f, 200.0f}))) << "a crystal of colour index 2 is blue";
+    const Pixel lava = Mean(Vec2{450.0f, 200.0f});
+    EXPECT_GT(lava.r, lava.b + 60) << "the lava runner glows";
+    // The bolt wanders within its 52-unit strip: some pixel of the strip's row is lit.
+    int lit = 0;
+    for (int x = 574; x < 626; ++x) {
+        const Pixel p = gl.At(x, 300);
+        if (p.r > 120 && p.b > 120) ++lit;
+    }
+    EXPECT_GT(lit, 0) << "the bolt reaches down from the ball";
 }

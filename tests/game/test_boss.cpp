@@ -68,6 +68,7 @@ TEST_F(Boss, CycleRunsItsStatesInOrder) {
     std::vector<int> visited;
     float fastest = 0.0f;
     for (int i = 0; i < 400; ++i) {
+        chain->bossCycleRan = false;  // one frame each
         const float v = chain->UpdateBossCycle(0.5f);
         fastest = std::max(fastest, v);
         if (visited.empty() || visited.back() != chain->bossState)
@@ -108,6 +109,7 @@ TEST_F(Boss, CycleStateTable) {
         chain->bossRate = 100.0f;
         chain->bossStep = 0.05f;
         if (c.marked) chain->markedBall = BallAt(chain, 3);
+        chain->bossCycleRan = false;
         chain->UpdateBossCycle(0.5f);
         EXPECT_EQ(chain->bossState, c.next) << "from " << c.state << " at " << c.speed;
         scene.Clear();
@@ -121,9 +123,11 @@ TEST_F(Boss, CycleHurriesByTheShareOfBallsLost) {
     chain->bossState = 4;
     chain->bossWait = 10.0f;
     chain->bossStep = 0.1f;
+    chain->bossCycleRan = false;
     chain->UpdateBossCycle(0.5f);
     EXPECT_NEAR(chain->bossWait, 10.0f - 0.2f, 1e-4f);
     chain->ballCount = 3;  // fewer than are left: the ratio is not cut to a whole number
+    chain->bossCycleRan = false;
     chain->UpdateBossCycle(0.5f);
     EXPECT_NEAR(chain->bossWait, 9.8f - 0.1f * std::sqrt(0.3f), 1e-4f);
 }
@@ -379,8 +383,11 @@ TEST_F(Boss, LightningStrikesTheNewChainsAfterARebuild) {
     auto* l = static_cast<CLightning*>(scene.CreateObject(3, TypeLightning, 0));
     l->Init(a, nullptr, 3);
     Frames(20);  // a few strikes on the first chain
+    ASSERT_TRUE(a->lavaRunner);
+    CWeakHandle<CScorpion> runner(a->lavaRunner.Get());
     scene.DeleteChains();
     Frames(10);  // no chain at all: strikes find nothing
+    EXPECT_FALSE(runner) << "the chain's lava runner went with it";
     CCoolChain* fresh = MakeChain({{"RGBYRGBYRGBYRGBY", 100.0f}}, 0);
     Frame();
     const int before = fresh->BallCount();
@@ -444,7 +451,9 @@ TEST_F(Boss, ExplosionEndsAtItsLastFrameEvenWhenFramesAreSkipped) {
         while (held && t < 5.0f) {
             Frame(dt);
             t += dt;
-            if (held) EXPECT_LT(e->sourceY, 20.0f * 40.0f);
+            if (held) {
+                EXPECT_LT(e->sourceY, 20.0f * 40.0f);
+            }
         }
         EXPECT_FALSE(held) << dt;
         EXPECT_GE(t, 20.0f / 19.0f) << "it showed all its frames";
@@ -477,4 +486,33 @@ TEST_F(Boss, LavaRunnerCrawlsInStepAndKeepsItsFramesInTheStrip) {
         runner->Kill();
         Frame();
     }
+}
+
+TEST_F(Boss, TwoDrivenSegmentsRunOneCycle) {
+    // A new wave behind the boss: its rear ball and the old rear are both driven.
+    CCoolChain* chain = MakeChain({{"RGBY", 150.0f}, {"RGBYRG", 400.0f}});
+    Frame();
+    BallAt(chain, 4)->driven = true;
+    chain->bossState = 4;
+    chain->bossWait = 10.0f;
+    const float before = chain->bossWait;
+    Frame(0.1f);
+    EXPECT_NEAR(before - chain->bossWait, 0.1f, 1e-4f) << "the cruise ran once";
+}
+
+TEST_F(Boss, AShakingRearBallDoesNotPushTheBoss) {
+    CCoolChain* chain = MakeChain({{"RGBYRGBY", 200.0f}});
+    Frame();
+    chain->bossState = 8;  // standing through a long cooldown
+    chain->bossCooldown = 1e9f;
+    chain->bossSpeed = 0.0f;
+    chain->rear->speed = 0.0f;
+    chain->markedBall = chain->rear;
+    chain->rear->jitterAmp = 1.0f;
+    const float at = chain->rear->distance;
+    for (int i = 0; i < 30; ++i) {
+        Frame();
+        scene.Draw();
+    }
+    EXPECT_NEAR(chain->rear->distance, at, 1.0f);
 }

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "level/level_table.h"
+#include "player/player_profile.h"
 
 namespace {
 
@@ -277,7 +278,50 @@ TEST(GameplayFile, StartLevel) {
         EXPECT_EQ(t.resolvedStartLevel.world, c.resolved.world);
         EXPECT_EQ(t.resolvedStartLevel.level, c.resolved.level);
         EXPECT_EQ(t.resolvedStartLevel.kind, c.resolved.kind);
+        // A player read under this table lands on the resolved start level, or keeps its own
+        // level when that is 1-1 (a start level naming no listed level moves nobody).
+        CPlayerProfile p;
+        p.currentLevel = LevelKey{1, 2, 0};
+        ApplyStartLevel(p, t);
+        const bool moves = !(c.resolved == LevelKey{1, 1, 0});
+        EXPECT_EQ(p.currentLevel.OrderValue(), moves ? c.resolved.OrderValue() : 12);
+        EXPECT_EQ(p.currentLevel.kind, moves ? c.resolved.kind : 0);
     }
+}
+
+// A level listed twice is one step of the order: its next level is the level after it, not
+// itself, and the later line decides its kind and scene.
+TEST(GameplayFile, RepeatedLevelsAreListedOnce) {
+    CLevelTable t = Load(R"(*FON_LEVEL {
+	*L {
+		*A 1 1 1 0
+		*A 1 2 2 0
+		*A 1 2 3 3
+		*A 1 3 4 0
+	}
+}
+*FON_LEVEL {
+	*L {
+		*A 1 1 5 0
+	}
+})");
+    ASSERT_EQ(t.levelList.size(), 3u);
+    EXPECT_EQ(t.levelList[1].OrderValue(), 12);
+    EXPECT_EQ(t.levelList[1].kind, 3);
+    EXPECT_EQ(t.levels.at(LevelKey{1, 2, 0}).scene, 3);
+    EXPECT_EQ(t.levels.at(LevelKey{1, 2, 0}).key.kind, 3);
+    EXPECT_EQ(t.levels.at(LevelKey{1, 1, 0}).scene, 5);
+    const struct {
+        LevelKey from;
+        int next;  // world * 10 + level, 0 for none
+    } cases[] = {{{1, 1, 0}, 12}, {{1, 2, 3}, 13}, {{1, 3, 0}, 0}};
+    for (const auto& c : cases) {
+        const std::optional<LevelKey> next = t.NextLevel(c.from);
+        EXPECT_EQ(next ? next->OrderValue() : 0, c.next) << c.from.OrderValue();
+    }
+    // The map places each sign by the level's last line within its record.
+    EXPECT_EQ(t.levelOrder.at(LevelKey{1, 2, 0}), 2);
+    EXPECT_EQ(t.levelOrder.at(LevelKey{1, 1, 0}), 0);
 }
 
 TEST(GameplayFile, BossChains) {
@@ -365,6 +409,7 @@ TEST(GameplayFile, ShippedCampaign) {
     t.LoadLevelNames("Gonfig\\nameLevels.txt");
     ASSERT_GE(t.levelList.size(), 3u);
     std::set<int> worlds, kinds;
+    int underMask = 0;
     for (const LevelKey& key : t.levelList) {
         worlds.insert(key.world);
         kinds.insert(key.kind);
@@ -379,6 +424,7 @@ TEST(GameplayFile, ShippedCampaign) {
         EXPECT_LE(record.pathSegments.size(), 2u);  // at most two chains run
         for (const std::vector<PathSegment>& path : record.pathSegments) {
             ASSERT_GE(path.size(), 2u);
+            for (const PathSegment& s : path) underMask += s.value > 0.0f;  // balls on layer 9
             // every path ends at its well inside the screen, clear of the launcher's line
             const Vec2 well = path.back().P3;
             EXPECT_GT(well.x, 40.0f);
@@ -409,7 +455,8 @@ TEST(GameplayFile, ShippedCampaign) {
         EXPECT_NE(t.levelNames[record.scene - 1].texts[0], L" ");
     }
     EXPECT_GE(worlds.size(), 2u);
-    EXPECT_TRUE(kinds.count(0) && kinds.count(1) && kinds.count(2));
+    EXPECT_TRUE(kinds.count(0) && kinds.count(1) && kinds.count(2) && kinds.count(3));
+    EXPECT_GT(underMask, 0) << "some chain runs under its level's mask";
     EXPECT_EQ(t.resolvedStartLevel.OrderValue(), 11);
 }
 

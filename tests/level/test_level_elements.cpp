@@ -1,4 +1,6 @@
 // Level-element files: the four sections, their defaults, skipped items, layers and order.
+#include <set>
+
 #include "level/fish.h"
 #include "level/level_elements.h"
 #include "level/scenery.h"
@@ -175,6 +177,8 @@ TEST_F(LevelElements, DemoFilesPlaceTexturedScenery) {
     const char* files[] = {"Gonfig\\mainmenu.lef",    "Gonfig//map.lef",    "Levels\\Fon_01.lef",
                            "Levels\\Fon_02.lef",      "Levels\\Fon_03.lef", "Levels\\Fon_04.lef",
                            "Levels\\Fon_Snake_01.lef"};
+    std::set<int> fishTypes;
+    bool startsAtTheBeginning = false, startsAnywhere = false;
     for (const char* file : files) {
         list.clear();
         EXPECT_GT(LoadLevelElements(&scene, file, &list), 0) << file;
@@ -188,6 +192,9 @@ TEST_F(LevelElements, DemoFilesPlaceTexturedScenery) {
                 EXPECT_NE(d->texture, nullptr) << file << " " << d->pictureName;
                 if (auto* f = dynamic_cast<CFish*>(o)) {
                     EXPECT_FALSE(f->fish.empty()) << file;
+                    fishTypes.insert(f->desc.type);
+                    startsAtTheBeginning |= f->desc.randomStart == 0;
+                    startsAnywhere |= f->desc.randomStart != 0;
                 }
             }
         EXPECT_GT(drawables, 0) << file;
@@ -198,5 +205,10 @@ TEST_F(LevelElements, DemoFilesPlaceTexturedScenery) {
         }
         scene.Clear();
     }
+    // Every way a school can swim is shown somewhere: turned along its path (0), upright (1)
+    // and turned without mirroring (2); spread along the paths and all from the start.
+    EXPECT_EQ(fishTypes, (std::set<int>{0, 1, 2}));
+    EXPECT_TRUE(startsAtTheBeginning);
+    EXPECT_TRUE(startsAnywhere);
     SetTextureManager(&manager);
 }

@@ -105,6 +105,11 @@ TEST(LevelTable, StartLevelMovesEveryReadPlayer) {
     p.currentLevel = LevelKey{1, 5, 0};
     ApplyStartLevel(p, plain);
     EXPECT_EQ(p.currentLevel.level, 5);
+
+    CLevelTable unlisted;  // START_LEVEL names no listed level: it resolves to 1-1, nobody moves
+    unlisted.startLevel = LevelKey{4, 4, 0};
+    ApplyStartLevel(p, unlisted);
+    EXPECT_EQ(p.currentLevel.OrderValue(), 15);
 }
 
 TEST(SceneNames, Table) {

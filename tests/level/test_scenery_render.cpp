@@ -139,3 +139,29 @@ TEST_F(SceneryRender, DemoLevelSceneryFromTheArchive) {
     GetParticleManager()->SetScene(nullptr);
     SetTextureManager(nullptr);
 }
+
+// Each demo level has its shadow overlay, found by the level picture's name with "_shadow" in
+// place of its extension: it darkens parts of the screen and leaves the rest as it was.
+TEST_F(SceneryRender, DemoLevelsCastTheirShadows) {
+    CTextureManager archive(gl.device.get());
+    SetTextureManager(&archive);
+    for (const char* level : {"Fon_01", "Fon_02", "Fon_03", "Fon_04", "Fon_Snake_01"}) {
+        SCOPED_TRACE(level);
+        auto* shadow = dynamic_cast<CCommonShadow*>(scene.CreateObject(15, TypeCommonShadow, 0));
+        ASSERT_NE(shadow, nullptr);
+        shadow->SetImage(std::string("Graphics\\") + level + "_shadow");
+        ASSERT_NE(shadow->texture, nullptr);
+        Frame(MakeArgb(255, 200, 200, 200), {shadow});
+        int darkened = 0, untouched = 0;
+        for (int y = 4; y < 600; y += 16)
+            for (int x = 4; x < 800; x += 16) {
+                const Pixel p = gl.At(x, y);
+                darkened += p.r < 190;
+                untouched += p.r >= 198;
+            }
+        EXPECT_GT(darkened, 20);
+        EXPECT_GT(untouched, 600);
+    }
+    scene.Clear();
+    SetTextureManager(nullptr);
+}

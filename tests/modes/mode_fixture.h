@@ -42,9 +42,9 @@ protected:
         savedParticleScene_ = GetParticleManager()->scene;
         GetParticleManager()->SetScene(&scene);
         savedProfile_ = GetPlayerProfile();
-        savedName_ = GetProfileManager().playerName;
+        savedName_ = GetProfileManager().PlayerName();
         GetPlayerProfile() = CPlayerProfile();
-        GetProfileManager().playerName.clear();
+        GetProfileManager().PlayerName().clear();
         in.keys = keys.data();
     }
     void TearDown() override {
@@ -55,7 +55,7 @@ protected:
         SetSoundManager(nullptr);
         SetTextureManager(nullptr);
         GetPlayerProfile() = savedProfile_;
-        GetProfileManager().playerName = savedName_;
+        GetProfileManager().PlayerName() = savedName_;
     }
 
     /// One frame at 60 frames a second of game time with the pointer at (x, y).

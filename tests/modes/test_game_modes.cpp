@@ -67,17 +67,20 @@ TEST(ConnectApplication, TheDisplayAndTheTimersFollowThePlayer) {
     profile.fullScreen = savedFullScreen;
 }
 
-// Around a display change the particle effects give up their device buffers, and get them back
-// when the change succeeded.
+// Around a display change the particle effects give up their device buffers and get them back,
+// whether the change succeeded or failed (the device then stays as it was); a failed change
+// sets the player's option back to the mode in force.
 TEST(ConnectApplication, ParticleBuffersAroundADisplayChange) {
     struct Case {
         const char* name;
         DisplayResult result;
         bool buffersAfter;
+        int optionAfter;
     };
     const Case cases[] = {
-        {"the change succeeds", DisplayResult::Ok, true},
-        {"the change fails", DisplayResult::Failed, false},
+        {"the change succeeds", DisplayResult::Ok, true, 0},
+        {"the change fails", DisplayResult::Failed, true, 1},
+        {"the device is lost", DisplayResult::Lost, false, 0},
     };
     CPlayerProfile& profile = GetPlayerProfile();
     const int savedFullScreen = profile.fullScreen;
@@ -95,6 +98,9 @@ TEST(ConnectApplication, ParticleBuffersAroundADisplayChange) {
         f.Frame();
         EXPECT_EQ(effect->vertexBuffer != nullptr, c.buffersAfter);
         EXPECT_EQ(effect->indexBuffer != nullptr, c.buffersAfter);
+        EXPECT_EQ(profile.fullScreen, c.optionAfter);
+        f.Frame();  // the game goes on in the mode in force, without trying the switch again
+        EXPECT_EQ(f.app.appliedFullScreen, c.result == DisplayResult::Ok ? 0 : 1);
     }
     profile.fullScreen = savedFullScreen;
 }

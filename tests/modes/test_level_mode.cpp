@@ -616,3 +616,27 @@ TEST_F(LevelMode, TheDeveloperAidWinsEachKindOfLevelItsOwnWay) {
 }
 
 }  // namespace
+
+namespace {
+
+// Wallpapers exist for worlds 1 to 12: the reward of a boss level in a later world opens no
+// view, and the wall's OK leads on to the shop.
+TEST_F(LevelMode, AWallpaperRewardPastTheLastWorldOpensNoView) {
+    UseLevel(1, static_cast<int>(LevelKind::Snake), OnePath(), 25, {"0011223300112233"});
+    ASSERT_TRUE(EnterAndPlay());
+    mode->state = Statistics;
+    Frame();
+    ASSERT_NE(mode->statsWall.Get(), nullptr);
+    Post(WallpaperReward, 0, 0);
+    Frame();
+    Frame();
+    EXPECT_EQ(mode->wallpaperView.Get(), nullptr);
+    ASSERT_NE(mode->statsWall.Get(), nullptr);
+    EXPECT_EQ(mode->statsWall->enabled, 1);
+    EXPECT_EQ(mode->state, Statistics);
+    Post(WidgetEvent, 0, ItemClick, ButtonFileItem);
+    Frame();
+    EXPECT_EQ(mode->state, UpgradeShop);
+}
+
+}  // namespace

@@ -18,6 +18,8 @@
 #include "support/headless.h"
 #include "widgets/base_menu_big.h"
 #include "widgets/button_id.h"
+#include "widgets/item_menu.h"
+#include "widgets/menu_from_file.h"
 
 namespace {
 
@@ -127,6 +129,37 @@ protected:
         return mode->state == Playing;
     }
 
+    /// Clicks a button with the mouse: the pointer comes over it, the left button is held and
+    /// let go there.
+    void ClickButton(CItemMenu* button) {
+        ASSERT_NE(button, nullptr);
+        input.mouseX = static_cast<int>(button->x);
+        input.mouseY = static_cast<int>(button->y);
+        for (int i = 0; i < 5; ++i) PlayFrame();
+        input.leftDown = 1;
+        for (int i = 0; i < 15; ++i) PlayFrame();
+        input.leftDown = 0;
+        input.leftClick = 1;
+        PlayFrame();
+        for (int i = 0; i < 3; ++i) PlayFrame();
+        input.mouseX = input.mouseY = 0;
+    }
+    /// The item of a file-built window whose EVENT text is event.
+    static CItemMenu* Item(CBaseMenuBig* window, const std::string& event) {
+        auto* menu = dynamic_cast<CMenuFromFile*>(window);
+        if (!menu) return nullptr;
+        for (const MenuFileItem& item : menu->Items())
+            if (item.event == event) return item.button.Get();
+        return nullptr;
+    }
+    /// The coded button id among the window's children.
+    static CItemMenu* Coded(CBaseMenuBig* window, int id) {
+        if (!window) return nullptr;
+        for (CGameObject* child : window->Children())
+            if (auto* b = dynamic_cast<CItemMenu*>(child); b && b->param == id) return b;
+        return nullptr;
+    }
+
     CHeadlessDevice gl;
     std::unique_ptr<CTextureManager> liveTextures;
 
@@ -217,6 +250,62 @@ TEST_F(LevelPlay, ABossLevelWonByAShotThatReachesTheLauncher) {
     EXPECT_TRUE(mode->state == UpgradeShop || mode->state == InGameHelp) << mode->state;
 }
 
+// Whatever level ends the campaign: won (with the developer's chords), its windows clicked on,
+// the shop's CONTINUE leads to the victory story, its SKIP to the final window, and the final
+// window's button to the menu with the game completed.
+TEST_F(LevelPlay, TheCampaignsLastLevelLeadsToTheVictoryStoryAndTheFinalWindow) {
+    const std::vector<LevelKey>& list = GetLevelTable().levelList;
+    ASSERT_FALSE(list.empty());
+    UseDemoLevel(list.back());
+    ASSERT_TRUE(IntroToPlay());
+    Press(KeyLeftCtrl);
+    Press(KeyLeftShift);
+    Press(KeyF12);
+    PlayFrame();
+    Release(KeyLeftShift);
+    Release(KeyF12);
+    PlayFrame();
+    Press(KeyF11);
+    PlayFrame();
+    Release(KeyF11);
+    Release(KeyLeftCtrl);
+    int next = -1;
+    std::vector<int> road;
+    for (int i = 0; i < 3000 && next < 0; ++i) {
+        if (road.empty() || road.back() != mode->state) road.push_back(mode->state);
+        if (mode->state == InGameHelp && mode->helpPicture) Click();
+        if (i % 20 == 10) {
+            switch (mode->state) {
+                case Statistics:
+                    Click();  // the wall counts up at once
+                    Post(WidgetEvent, 0, ItemClick,
+                         mode->wallpaperView ? ButtonCloseWallpaper : ButtonFileItem);
+                    break;
+                case UpgradeShop:
+                    Post(WidgetEvent, 0, ItemClick, ButtonShopContinue);
+                    break;
+                case Story:
+                    Post(WidgetEvent, 0, ItemClick, ButtonSkip);
+                    break;
+                case FinalWindow:
+                    Post(WidgetEvent, 0, ItemClick, ButtonOk);
+                    break;
+                default:
+                    break;
+            }
+        }
+        input.time += 1.0f / 30.0f;
+        TickSmoothValues(input.time);
+        next = mode->Update(&input);
+        input.leftClick = 0;
+    }
+    EXPECT_EQ(next, ModeMenu);
+    for (int s : {Statistics, Story, FinalWindow})
+        EXPECT_NE(std::find(road.begin(), road.end(), s), road.end()) << s;
+    EXPECT_EQ(GetPlayerProfile().gameCompleted, 1);
+    EXPECT_EQ(GetPlayerProfile().currentLevel.OrderValue(), 11);
+}
+
 TEST_F(LevelPlay, AChainAtTheWellCostsALifeAndTheLastLifeEndsTheGame) {
     UseDemoLevel(LevelKey{1, 1, 0});
     GetPlayerProfile().lives = 1;
@@ -281,6 +370,45 @@ TEST_F(LevelPlay, TheEscapeMenuPausesTheLevelMusicAndPauseStopsTheChains) {
     EXPECT_EQ(mode->state, Playing);
     for (int i = 0; i < 10; ++i) PlayFrame();
     EXPECT_GT(GetCoolChain(&scene, 0)->LeadDistance(), paused);
+}
+
+// The escape menu's buttons clicked with the mouse: the help pages, the options and the leave
+// dialog each come back to the escape menu, and CONTINUE to the game with its music.
+TEST_F(LevelPlay, TheEscapeMenusWindowsComeBackToItAndItToTheGame) {
+    UseDemoLevel(LevelKey{1, 2, 0});
+    ASSERT_TRUE(IntroToPlay());
+    Press(KeyEscape);
+    PlayFrame();
+    Release(KeyEscape);
+    PlayFrame();
+    ASSERT_EQ(mode->state, EscMenu);
+    for (int i = 0; i < 10; ++i) PlayFrame();  // faded in
+
+    ClickButton(Item(mode->escMenuWindow.Get(), "HELP"));
+    ASSERT_EQ(mode->state, Help);
+    ASSERT_NE(mode->helpWindow.Get(), nullptr);
+    for (int i = 0; i < 10; ++i) PlayFrame();
+    ClickButton(Coded(mode->helpWindow.Get(), ButtonHelpContinue));
+    ASSERT_EQ(mode->state, EscMenu);
+
+    ClickButton(Item(mode->escMenuWindow.Get(), "OPTION"));
+    ASSERT_EQ(mode->state, Options);
+    for (int i = 0; i < 10; ++i) PlayFrame();
+    ClickButton(Item(mode->optionsWindow.Get(), "OK1"));
+    ASSERT_EQ(mode->state, EscMenu);
+
+    ClickButton(Item(mode->escMenuWindow.Get(), "LEAVE"));
+    ASSERT_EQ(mode->state, LeaveDialog);
+    EXPECT_FALSE(GetPlayerProfile().savedChains[0].empty());  // stored as the dialog opened
+    for (int i = 0; i < 10; ++i) PlayFrame();
+    ClickButton(Item(mode->leaveWindow.Get(), "CANCEL"));
+    ASSERT_EQ(mode->state, EscMenu);
+
+    ClickButton(Item(mode->escMenuWindow.Get(), "CONTINUE"));
+    EXPECT_EQ(mode->state, Playing);
+    PlayFrame();
+    EXPECT_TRUE(SoundPlaying("LEVEL1"));
+    EXPECT_FALSE(SoundPlaying("DIALOG"));
 }
 
 TEST_F(LevelPlay, ALevelLeftForTheMenuResumesWithItsChains) {

@@ -148,6 +148,12 @@ TEST_F(MenuTest, TheFirstStateFollowsThePlayerStorage) {
     menu.HandleEnterName({&ok});
     EXPECT_EQ(menu.state, MenuEnterName);
     EXPECT_FALSE(PathExists(home.File("data.usr")));
+    // A name the storage refuses leaves the window up for another one.
+    edit->SetText(L"a/b");
+    menu.HandleEnterName({&ok});
+    EXPECT_EQ(menu.state, MenuEnterName);
+    EXPECT_TRUE(menu.enterNameWindow);
+    EXPECT_FALSE(PathExists(home.File("data.usr")));
     edit->SetText(L"PLAYER1");
     menu.HandleEnterName({&ok});
     EXPECT_EQ(menu.state, MainMenu);
@@ -160,7 +166,7 @@ TEST_F(MenuTest, TheFirstStateFollowsThePlayerStorage) {
     mode = &again;
     again.Enter();
     EXPECT_EQ(again.state, MainMenu);
-    EXPECT_EQ(GetProfileManager().playerName, L"PLAYER1");
+    EXPECT_EQ(GetProfileManager().PlayerName(), L"PLAYER1");
     again.Leave();
     mode = nullptr;
 }

@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/archive.h"
 #include "engine/frame_input.h"
 #include "engine/scene.h"
 #include "engine/smooth_value.h"
@@ -14,6 +16,7 @@
 #include "frontend/url_button.h"
 #include "modes/splash_mode.h"
 #include "platform/render_device_recording.h"
+#include "support/compound_fixture.h"
 #include "support/pictures.h"
 
 namespace {
@@ -35,16 +38,23 @@ struct TextureScope {
     CTextureManager textures{&device};
 };
 
-/// The loose "fsdata" folder of the current directory for one test; removed afterwards.
+/// A current directory of the test's own, so that its loose "fsdata" folder and link file
+/// meet no other test's (ctest runs them side by side). It has no archive: the logos are
+/// only names here.
 struct FsDataFolder {
-    FsDataFolder() { fs::remove_all("fsdata"); }
+    FsDataFolder() {
+        ResetArchive();
+        cwd = std::make_unique<CScopedCurrentDir>(temp.Path());
+    }
     ~FsDataFolder() {
-        fs::remove_all("fsdata");
-        fs::remove("website.url");
+        cwd.reset();
+        ResetArchive();
     }
     void Picture(const std::string& name, int w, int h) {
         WriteBytes("fsdata/" + name, EncodePngBytes(SolidPicture(w, h, 200, 40, 40)));
     }
+    CTempFolder temp;
+    std::unique_ptr<CScopedCurrentDir> cwd;
 };
 
 class SplashTest : public ::testing::Test {

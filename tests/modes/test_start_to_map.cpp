@@ -16,7 +16,7 @@ namespace {
 TEST(StartToMap, APlayerGoesFromTheSplashIntoALevelAndBack) {
     CTempPlayerHome home;
     GetPlayerProfile() = CPlayerProfile();
-    GetProfileManager().playerName.clear();
+    GetProfileManager().PlayerName().clear();
     CGameDriver game;
     ASSERT_TRUE(game.ok);
     EXPECT_EQ(game.app.currentIndex, ModeSplash);

@@ -34,12 +34,14 @@ protected:
     }
 
     /// A system outside the scene's layers (deleted by the fixture) with buffers and the
-    /// given affectors; no emitters.
-    CParticleSystem* Bare() {
+    /// spark picture (unless asked for none); no emitters or affectors.
+    CParticleSystem* Bare(bool withPicture = true) {
         auto* s = new CParticleSystem(&scene);
         owned.push_back(s);
         s->Create("", 1.0f, 1.0f, 0);
         s->CreateBuffers();
+        if (withPicture)
+            s->particleTexture = GetTextureManager()->GetTexture("Graphics\\spark.png", 0, 1);
         return s;
     }
 

@@ -1,6 +1,7 @@
 // Particle files read through the XML reader under the "first end tag" rule, the description
 // that the manager keeps of them, and the manager's cache.
 #include <cmath>
+#include <filesystem>
 #include <type_traits>
 
 #include "particle_fixture.h"
@@ -203,7 +204,7 @@ TEST_F(ParticleFile, TruncatedFilesEndCleanly) {
 }
 
 TEST_F(ParticleFile, MissingFileFinishesAtOnce) {
-    CParticleSystem* s = Bare();
+    CParticleSystem* s = Bare(false);
     s->LoadFile(0, 0, "Particles\\no_such_effect.prs");
     EXPECT_TRUE(s->emitters.empty());
     EXPECT_EQ(s->particleTexture, nullptr);
@@ -271,10 +272,14 @@ TEST_F(ParticleFile, ManagerReadsEachFileOnce) {
     const std::string name = WriteLooseFile("cached.prs", kFull);
     CParticleManager* m = GetParticleManager();
     CParticleSystem* a = m->CreateParticleSystem(name, 12, 10, 10);
+    // Gone from the disk after the first read: the second system can only come from what the
+    // manager kept of it.
+    std::filesystem::remove("fixtures_loose/cached.prs");
     CParticleSystem* b = m->CreateParticleSystem(name, 12, 50, 60);
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     EXPECT_NE(a, b);
+    ASSERT_FALSE(a->emitters.empty());
     EXPECT_EQ(m->filesRead, 1);
     EXPECT_EQ(m->cache.size(), 1u);
     EXPECT_EQ(a->name, name);
@@ -287,6 +292,7 @@ TEST_F(ParticleFile, ManagerReadsEachFileOnce) {
     EXPECT_EQ(a->emitting, 1);
     // The name is the cache key unchanged: the "//" spelling is a second entry for the
     // same file.
+    WriteLooseFile("cached.prs", kFull);
     std::string slashes = name;
     for (size_t at = slashes.find('\\'); at != std::string::npos; at = slashes.find('\\', at + 2))
         slashes.replace(at, 1, "//");

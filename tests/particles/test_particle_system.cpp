@@ -53,6 +53,33 @@ TEST_F(ParticleFixture, FullSlotsDrawFourHundredNinetyNineQuads) {
     EXPECT_TRUE(device.draws[0].fromBuffer);
 }
 
+// Particles whose picture is missing (or named nowhere) draw nothing rather than solid
+// squares of their colour.
+TEST_F(ParticleFixture, AMissingPictureDrawsNothing) {
+    const struct {
+        const char* name;
+        const char* picture;  // nullptr: none named
+        std::size_t draws;
+    } cases[] = {
+        {"picture present", "Graphics\\spark.png", 1},
+        {"picture missing", "Graphics\\no_such_spark.png", 0},
+        {"no picture named", nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CParticleSystem* s = Bare();
+        s->particleTexture = c.picture ? GetTextureManager()->GetTexture(c.picture, 0, 1) : nullptr;
+        s->emitters.push_back(Rate(8));
+        s->affectors.push_back(Idle());
+        s->Update(clock.Next(0));
+        s->Update(clock.Next(kFrame));
+        ASSERT_GT(s->liveCount, 0);
+        device.draws.clear();
+        s->Render();
+        EXPECT_EQ(device.draws.size(), c.draws);
+    }
+}
+
 TEST_F(ParticleFixture, SpentParticlesAreParkedAndKeepTheirSlot) {
     CParticleSystem* s = Bare();
     s->emitters.push_back(Rate(4, 0.6f, 0.3f));  // one particle, then the cycle ends

@@ -13,8 +13,11 @@ TEST(CompoundFileReads, ReadOnlyStreamsReadInPiecesOnBothSidesOfTheCutoff) {
     // that read side by side.
     const std::vector<std::size_t> sizes = {0, 1, 999, 4095, 4096, 4097, 100000};
     std::vector<CompoundFixtureEntry> entries;
-    for (std::size_t i = 0; i < sizes.size(); ++i)
-        entries.push_back({"s" + std::to_string(i), PatternBytes(sizes[i], 20 + i)});
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        std::string name = "s";  // appended: GCC 12 warns falsely on "s" + std::to_string(i)
+        name += std::to_string(i);
+        entries.push_back({name, PatternBytes(sizes[i], 20 + i)});
+    }
     CTempFolder temp;
     const std::string path = temp.File("pieces.dat");
     ASSERT_TRUE(WriteCompoundFixture(path, entries));
@@ -25,7 +28,8 @@ TEST(CompoundFileReads, ReadOnlyStreamsReadInPiecesOnBothSidesOfTheCutoff) {
     ASSERT_EQ(listed.size(), sizes.size());
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         const std::string expected = entries[i].bytes;
-        const std::string name = "s" + std::to_string(i);
+        std::string name = "s";  // appended: GCC 12 warns falsely on "s" + std::to_string(i)
+        name += std::to_string(i);
         const std::u16string name16(name.begin(), name.end());
         SCOPED_TRACE(name);
         for (const auto& element : listed) {

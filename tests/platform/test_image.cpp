@@ -106,6 +106,51 @@ TEST(ImageDecode, BytesThatAreNoPicture) {
     EXPECT_EQ(out.width, 300);
 }
 
+TEST(ImageDecode, HeadersThatClaimMorePixelsThanTheirBytesHoldAreRefused) {
+    // A header claiming 8192 x 8192 over a thousand bytes decoded into 256 MB before: the
+    // claimed size is checked against what the format can make of the bytes, and a limit.
+    struct Case {
+        const char* label;
+        std::vector<uint8_t> bytes;
+        uint32_t width, height;
+        bool decodes;
+    };
+    auto png = [](uint32_t w, uint32_t h, std::size_t size) {
+        std::vector<uint8_t> b = EncodePngBytes(SolidPicture(2, 2, 1, 2, 3));
+        for (int i = 0; i < 4; ++i) {
+            b[16 + i] = uint8_t(w >> (24 - 8 * i));
+            b[20 + i] = uint8_t(h >> (24 - 8 * i));
+        }
+        b.resize(size, 0);
+        return b;
+    };
+    auto tga = [](uint32_t w, uint32_t h, std::size_t size) {
+        std::vector<uint8_t> b = EncodeTgaBytes(SolidPicture(2, 2, 1, 2, 3));
+        b[12] = uint8_t(w);
+        b[13] = uint8_t(w >> 8);
+        b[14] = uint8_t(h);
+        b[15] = uint8_t(h >> 8);
+        b.resize(size, 0);
+        return b;
+    };
+    const Case cases[] = {
+        {"PNG 8192 x 8192 in 1000 bytes", png(8192, 8192, 1000), 8192, 8192, false},
+        {"PNG over the pixel limit", png(8192, 4096, 200000), 8192, 4096, false},
+        {"TGA 4000 x 4000 in 1000 bytes", tga(4000, 4000, 1000), 4000, 4000, false},
+        {"a real PNG", EncodePngBytes(SolidPicture(64, 64, 1, 2, 3)), 64, 64, true},
+        {"a real JPEG", EncodeJpgBytes(SolidPicture(640, 480, 9, 8, 7)), 640, 480, true},
+        {"a real TGA", EncodeTgaBytes(SolidPicture(100, 30, 1, 2, 3)), 100, 30, true},
+    };
+    for (const Case& c : cases) {
+        DecodedImage out;
+        EXPECT_EQ(DecodeImage(c.bytes.data(), c.bytes.size(), &out), c.decodes) << c.label;
+        if (c.decodes) {
+            EXPECT_EQ(uint32_t(out.width), c.width) << c.label;
+            EXPECT_EQ(uint32_t(out.height), c.height) << c.label;
+        }
+    }
+}
+
 TEST(ImageDecode, TheDemoPicturesOfTheEngine) {
     struct Case {
         const char* path;

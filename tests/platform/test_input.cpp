@@ -1,6 +1,8 @@
 // Key-code table, the mouse event queue and the render device's keyboard and mouse readings.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <SDL_scancode.h>
 
 #include <memory>
@@ -81,12 +83,56 @@ TEST(Input, KeyboardReadsOnlyWhileActive) {
 TEST(Input, MouseQueueKeepsOrderAndDropsOldestBeyondLimit) {
     CInput input;
     for (int i = 0; i < CInput::kMouseQueueLimit + 10; ++i)
-        input.AddMouseEvent({MouseEvent::AxisX, i});
+        input.AddMouseEvent({i % 2 ? MouseEvent::Button0 : MouseEvent::Button1, i});
     EXPECT_EQ(input.QueuedMouseEvents(), CInput::kMouseQueueLimit);
     MouseEvent out[3];
     ASSERT_EQ(input.ReadMouseEvents(out, 3), 3);
     EXPECT_EQ(out[0].data, 10);
+    EXPECT_EQ(out[0].kind, MouseEvent::Button1);
     EXPECT_EQ(out[2].data, 12);
+}
+
+// Motion is summed beside the queue: however much of it comes, it takes no room from the
+// buttons and follows them in the batch, at most one event per axis.
+TEST(Input, MotionNeverTakesTheButtonsPlace) {
+    struct Case {
+        const char* name;
+        int motions;     // x and y moves before the press
+        int batch;       // room in the read
+        int read;        // events delivered
+        int motionLeft;  // axes still waiting after the read
+    };
+    const Case cases[] = {
+        {"a burst of motion and a press", 5000, 64, 3, 0},
+        {"room for the press only", 5000, 1, 1, 2},
+        {"room for the press and x", 5000, 2, 2, 1},
+        {"no motion", 0, 64, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CInput input;
+        for (int i = 0; i < c.motions; ++i) {
+            input.AddMouseEvent({MouseEvent::AxisX, 2});
+            input.AddMouseEvent({MouseEvent::AxisY, -1});
+        }
+        input.AddMouseEvent({MouseEvent::Button1, 0x80});
+        MouseEvent out[64];
+        ASSERT_EQ(input.ReadMouseEvents(out, c.batch), c.read);
+        EXPECT_EQ(out[0].kind, MouseEvent::Button1);
+        EXPECT_EQ(out[0].data, 0x80);
+        if (c.read >= 2) {
+            EXPECT_EQ(out[1].data, 2 * c.motions);
+        }
+        if (c.read >= 3) {
+            EXPECT_EQ(out[2].data, -c.motions);
+        }
+        EXPECT_EQ(input.QueuedMouseEvents(), c.motionLeft);
+    }
+    CInput huge;  // sums beyond an int stay at its end
+    for (int i = 0; i < 3; ++i) huge.AddMouseEvent({MouseEvent::AxisX, INT_MAX});
+    MouseEvent out[2];
+    ASSERT_EQ(huge.ReadMouseEvents(out, 2), 1);
+    EXPECT_EQ(out[0].data, INT_MAX);
 }
 
 // A render device on the recording device, reading a CInput.
@@ -142,24 +188,38 @@ TEST(MouseState, OldestEventOfEachKindWins) {
     f.input.AddMouseEvent(Right(true));
     f.device.GetMouseState({});
     const MouseState s = f.device.GetMouseState({});
-    EXPECT_EQ(s.dx, 5);
+    EXPECT_EQ(s.dx, 14) << "motion comes summed";
     EXPECT_EQ(s.right, 1);
 }
 
 TEST(MouseState, MoreThan64EventsSpreadOverBatches) {
     DeviceFixture f;
-    // 70 motion events, then a right press: the first batch takes 64, the press comes later.
-    for (int i = 0; i < 70; ++i) f.input.AddMouseEvent({MouseEvent::AxisX, 1});
+    // 70 left-button events, then a right press: the first batch takes 64, the press comes
+    // later.
+    for (int i = 0; i < 70; ++i) f.input.AddMouseEvent(Left(i % 2 == 0));
     f.input.AddMouseEvent(Right(true));
     MouseState s = f.device.GetMouseState({});
     EXPECT_EQ(f.device.MouseEventCount(), kMouseBufferSize);
     s = f.device.GetMouseState(s);
     EXPECT_EQ(s.right, 0);
-    EXPECT_EQ(s.moved, 1);
+    EXPECT_EQ(s.buttons, 1);
     s = f.device.GetMouseState(s);  // fetches the remaining 7
     EXPECT_EQ(f.device.MouseEventCount(), 7);
     s = f.device.GetMouseState(s);
     EXPECT_EQ(s.right, 1) << "the press is not lost";
+    EXPECT_EQ(f.input.QueuedMouseEvents(), 0);
+}
+
+// Seconds of fast movement before a right click: the click is read in the very next batch.
+TEST(MouseState, MotionNeverDelaysTheRightButton) {
+    DeviceFixture f;
+    for (int i = 0; i < 20000; ++i) f.input.AddMouseEvent({MouseEvent::AxisX, 1});
+    f.input.AddMouseEvent(Right(true));
+    MouseState s = f.device.GetMouseState({});  // fetches
+    s = f.device.GetMouseState(s);              // applies
+    EXPECT_EQ(s.right, 1);
+    EXPECT_EQ(s.moved, 1);
+    EXPECT_EQ(s.dx, 20000);
     EXPECT_EQ(f.input.QueuedMouseEvents(), 0);
 }
 

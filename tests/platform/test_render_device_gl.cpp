@@ -383,6 +383,45 @@ TEST_F(GlDevice, ConsecutiveDrawsWithEqualStateShareOneBatch) {
     d->ReleaseTexture(b);
 }
 
+TEST_F(GlDevice, LongListsOverManyFramesLandWhereTheyShould) {
+    // A frame's vertices fill more than a section of the device's vertex stream, for frames
+    // enough to go round the whole stream twice; every other frame sends them as one list long
+    // enough to be drawn in pieces, the others as one draw a quad. Each frame colours its
+    // 2 x 2 pixel quads anew, so vertices written over before their draw show.
+    UseVertexColorOnly();
+    const uint32_t colors[3] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};
+    const Pixel expected[3] = {kRed, kGreen, kBlue};
+    std::vector<ScreenVertex> list;
+    for (int frame = 0; frame < 6; ++frame) {
+        d->Clear(0);
+        list.clear();
+        for (int qy = 0; qy < 200; ++qy)
+            for (int qx = 0; qx < 200; ++qx) {
+                const auto q =
+                    ScreenQuad(static_cast<float>(2 * qx), static_cast<float>(2 * qy),
+                               static_cast<float>(2 * qx + 2), static_cast<float>(2 * qy + 2),
+                               colors[(frame + qx + qy) % 3]);
+                list.insert(list.end(), q.begin(), q.end());
+            }
+        d->SetVertexFormat(kScreenFormat);
+        if (frame % 2 == 0) {
+            d->DrawTriangles(list.data(), static_cast<int>(list.size() / 3), sizeof(ScreenVertex));
+        } else {
+            for (size_t i = 0; i < list.size(); i += 6)
+                d->DrawTriangles(&list[i], 2, sizeof(ScreenVertex));
+        }
+        ASSERT_TRUE(h.Read());
+        for (int qy : {0, 57, 131, 199})
+            for (int qx : {0, 88, 123, 199})
+                EXPECT_EQ(h.At(2 * qx + 1, 2 * qy + 1), expected[(frame + qx + qy) % 3])
+                    << "frame " << frame << ", quad " << qx << ", " << qy;
+        EXPECT_EQ(h.At(401, 401), kBlack);
+        d->EndScene();
+        d->Present();
+        d->BeginScene();
+    }
+}
+
 TEST_F(GlDevice, DynamicBuffersDrawIndexedQuads) {
     // The particles' way: a vertex buffer rewritten under a discard lock, a fixed index buffer.
     CVertexBuffer* vb = d->CreateVertexBuffer(4 * sizeof(VertexColorTex), kVertexColorTexFormat);
@@ -473,6 +512,7 @@ TEST_F(GlDevice, ReleasingABoundTextureIsSafe) {
 TEST(GlDeviceDisplay, FullScreenAndBackKeepDrawing) {
     CHeadlessDevice h;
     ASSERT_TRUE(h.Ok());
+    h.window.SetPosition(300, 200);  // moved by the player before the switch
     EXPECT_EQ(h.device->SetDisplayMode(true), DisplayResult::Ok);
     EXPECT_TRUE(h.device->IsFullScreen());
     h.device->Clear(0x0000FF00u);
@@ -483,8 +523,8 @@ TEST(GlDeviceDisplay, FullScreenAndBackKeepDrawing) {
     EXPECT_FALSE(h.device->IsFullScreen());
     int x = 0, y = 0;
     h.window.GetPosition(&x, &y);
-    EXPECT_EQ(x, 100);
-    EXPECT_EQ(y, 100);
+    EXPECT_EQ(x, 10);  // back where the window first stood
+    EXPECT_EQ(y, 10);
 }
 
 // What Present puts in the window itself: the whole picture, the right way up. Read from the

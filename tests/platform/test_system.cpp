@@ -65,9 +65,8 @@ TEST(UserFolder, RelativeXdgDataHomeFallsBackToHome) {
 }
 
 TEST(SingleInstance, SecondCopyFindsTheLockAndAsksTheFirstToRaise) {
-    const std::string runtime = MakeTempFolder();
-    chmod(runtime.c_str(), 0700);
-    EnvScope r("XDG_RUNTIME_DIR", runtime.c_str());
+    const std::string data = MakeTempFolder();
+    EnvScope r("XDG_DATA_HOME", data.c_str());
     CSingleInstance first;
     ASSERT_TRUE(first.Acquire("VlTestLock"));
     EXPECT_FALSE(first.TakeRaiseRequest());
@@ -83,9 +82,8 @@ TEST(SingleInstance, SecondCopyFindsTheLockAndAsksTheFirstToRaise) {
 }
 
 TEST(SingleInstance, LockIsFreedWhenTheFirstCopyEnds) {
-    const std::string runtime = MakeTempFolder();
-    chmod(runtime.c_str(), 0700);
-    EnvScope r("XDG_RUNTIME_DIR", runtime.c_str());
+    const std::string data = MakeTempFolder();
+    EnvScope r("XDG_DATA_HOME", data.c_str());
     {
         CSingleInstance first;
         ASSERT_TRUE(first.Acquire("VlTestLock"));
@@ -94,16 +92,27 @@ TEST(SingleInstance, LockIsFreedWhenTheFirstCopyEnds) {
     EXPECT_TRUE(again.Acquire("VlTestLock"));
 }
 
-TEST(SingleInstance, FallbackFolderIsPrivate) {
-    const std::string tmp = MakeTempFolder();
+TEST(SingleInstance, TheLockLivesWhereTheSavesLive) {
+    // No runtime folder and a different temporary folder for each copy: the copies still meet
+    // at the lock, because it lies beside the files they would both write.
+    const std::string data = MakeTempFolder();
+    EnvScope d("XDG_DATA_HOME", data.c_str());
     EnvScope r("XDG_RUNTIME_DIR", nullptr);
-    EnvScope t("TMPDIR", tmp.c_str());
-    const std::string folder = CSingleInstance::LockFolder();
-    EXPECT_EQ(folder.rfind(tmp + "/vorlendaria-", 0), 0u);
+    const std::string tmp1 = MakeTempFolder();
+    const std::string tmp2 = MakeTempFolder();
     CSingleInstance first;
-    ASSERT_TRUE(first.Acquire("VlTestLock"));
+    {
+        EnvScope t("TMPDIR", tmp1.c_str());
+        EXPECT_EQ(CSingleInstance::LockFolder(), GetUserDataFolder(false));
+        ASSERT_TRUE(first.Acquire("VlTestLock"));
+    }
+    {
+        EnvScope t("TMPDIR", tmp2.c_str());
+        CSingleInstance second;
+        EXPECT_FALSE(second.Acquire("VlTestLock"));
+    }
     struct stat st {};
-    ASSERT_EQ(stat(folder.c_str(), &st), 0);
+    ASSERT_EQ(stat(GetUserDataFolder(false).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
@@ -121,6 +130,36 @@ TEST(Files, ReadableOnlyForRegularFiles) {
     EXPECT_TRUE(IsFileReadable(file));
     EXPECT_FALSE(IsFileReadable(dir));
     EXPECT_FALSE(IsFileReadable(dir + "/missing"));
+}
+
+// Loose files are found whatever the case of their names, part by part; an exact name wins.
+TEST(Files, PathsAreFoundInAnyCase) {
+    const std::string dir = MakeTempFolder();
+    char old[4096];
+    ASSERT_NE(getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    mkdir("fsdata", 0700);
+    std::ofstream("fsdata/Splash1.png") << "x";
+    std::ofstream("Play.URL") << "x";
+    std::ofstream("both.txt") << "x";
+    std::ofstream("BOTH.txt") << "x";
+    const struct {
+        const char* asked;
+        const char* found;
+    } cases[] = {
+        {"fsdata/splash1.png", "fsdata/Splash1.png"},
+        {"FSDATA/SPLASH1.PNG", "fsdata/Splash1.png"},
+        {"fsdata/Splash1.png", "fsdata/Splash1.png"},
+        {"play.url", "Play.URL"},
+        {"both.txt", "both.txt"},
+        {"BOTH.txt", "BOTH.txt"},
+        {"fsdata/splash2.png", ""},
+        {"nofolder/splash1.png", ""},
+        {"play.url/x", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FindPathIgnoringCase(c.asked), c.found) << c.asked;
+    ASSERT_EQ(chdir(old), 0);
 }
 
 TEST(Counter, IsMonotonicAndSleepWaits) {

@@ -80,7 +80,10 @@ TEST_F(WindowEvents, ConsecutiveMovesMergeIntoTheNewest) {
     EXPECT_EQ(m[0].type, WindowMessage::MouseMove);
     EXPECT_EQ(m[0].x, 40);
     EXPECT_EQ(m[0].y, 50);
-    EXPECT_EQ(input.QueuedMouseEvents(), 3) << "the buffered motion keeps every event";
+    MouseEvent e[4];
+    ASSERT_EQ(input.ReadMouseEvents(e, 4), 1) << "the buffered motion is summed";
+    EXPECT_EQ(e[0].kind, MouseEvent::AxisX);
+    EXPECT_EQ(e[0].data, 3);
 }
 
 TEST_F(WindowEvents, PositionsOutsideTheScreenAreALeaveNotAMove) {
@@ -106,13 +109,13 @@ TEST_F(WindowEvents, ButtonsBecomeMessagesAndBufferedEvents) {
     Button(SDL_BUTTON_RIGHT, true, 30, 40);
     Button(SDL_BUTTON_RIGHT, false, 30, 40);
     Button(SDL_BUTTON_LEFT, true, 900, 40);   // outside: no press
-    Button(SDL_BUTTON_LEFT, false, 900, 40);  // a release always counts
+    Button(SDL_BUTTON_LEFT, false, 900, 40);  // a release outside is told apart
     const auto m = Messages();
     ASSERT_EQ(m.size(), 4u);
     EXPECT_EQ(m[0].type, WindowMessage::MouseMove);
     EXPECT_EQ(m[1].type, WindowMessage::LeftDown);
     EXPECT_EQ(m[2].type, WindowMessage::LeftUp);
-    EXPECT_EQ(m[3].type, WindowMessage::LeftUp);
+    EXPECT_EQ(m[3].type, WindowMessage::LeftUpOutside);
     MouseEvent e[8];
     ASSERT_EQ(input.ReadMouseEvents(e, 8), 6);
     EXPECT_EQ(e[2].kind, MouseEvent::Button1);

@@ -128,8 +128,9 @@ TEST_F(HiScoreStorage, ClearRemovesAtMostAHundred) {
         ASSERT_TRUE(Succeeded(file.Create(home_.File("data.hi"))));
         for (int i = 0; i < 120; ++i) {
             CCompoundStream s;
-            ASSERT_TRUE(
-                Succeeded(file.Root().CreateStream(u"P" + WideToUtf16(std::to_wstring(i)), s)));
+            std::u16string name = u"P";  // appended, not "P" + ...: GCC 12 warns falsely there
+            name += WideToUtf16(std::to_wstring(i));
+            ASSERT_TRUE(Succeeded(file.Root().CreateStream(name, s)));
             const auto rec = EncodeHiScoreRecord(u"", i, 0, 1, 1);
             s.Write(rec.data(), rec.size());
         }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "engine/application.h"
 #include "platform/compound_file.h"
 #include "player/profile_manager.h"
 #include "player/profile_stream.h"
@@ -33,6 +34,9 @@ std::vector<std::u16string> StreamNames(const std::string& path) {
 
 class ProfileStorage : public ::testing::Test {
 protected:
+    // The player name lives in the one application object; every case starts without one, as
+    // the game does.
+    void SetUp() override { GetApplication()->playerName.clear(); }
     CTempPlayerHome home_;
     std::string Usr() const { return home_.File("data.usr"); }
 };
@@ -55,10 +59,12 @@ TEST_F(ProfileStorage, NamingTheFirstPlayerCreatesFoldersFileAndStreams) {
     EXPECT_FALSE(PathExists(Usr() + ".new"));
     EXPECT_EQ(StreamBytes(Usr(), u"COMMON.USR"), EncodeCommonRecord(u"Ann"));
     EXPECT_EQ(StreamBytes(Usr(), u"Ann"), EncodeProfileRecord(manager.profile));
-    EXPECT_EQ(manager.playerName, L"Ann");
+    EXPECT_EQ(manager.PlayerName(), L"Ann");
 
-    CProfileManager later;  // the next start loads her
-    EXPECT_EQ(later.playerName, L"Ann");
+    GetApplication()->playerName.clear();
+    CProfileManager later;  // the next start loads her, and the application knows her name
+    EXPECT_EQ(later.PlayerName(), L"Ann");
+    EXPECT_EQ(GetApplication()->playerName, L"Ann");
     EXPECT_EQ(later.profile.name, L"Ann");
     EXPECT_EQ(later.profile.coins, 17);
 }
@@ -111,7 +117,7 @@ TEST_F(ProfileStorage, CreatePlayerAddsAFreshRecordOnly) {
     EXPECT_EQ(StreamBytes(Usr(), u"Cid"), EncodeProfileRecord(fresh));
     EXPECT_EQ(StreamBytes(Usr(), u"COMMON.USR"), common);
     EXPECT_EQ(manager.profile.coins, 50);
-    EXPECT_EQ(manager.playerName, L"Ann");
+    EXPECT_EQ(manager.PlayerName(), L"Ann");
 
     // An existing name (in any case) or a refused one leaves the file unchanged, byte for byte.
     const auto before = ReadWholeFile(Usr());
@@ -208,7 +214,7 @@ TEST_F(ProfileStorage, KilledSaveLeavesALoadableProfile) {
     for (const auto& c : cases) {
         ASSERT_TRUE(KillDuring(Work::Save, c.step));
         CProfileManager next;  // would end the test process on a broken file
-        EXPECT_EQ(next.playerName, L"Dee");
+        EXPECT_EQ(next.PlayerName(), L"Dee");
         EXPECT_EQ(next.profile.coins, c.coins) << int(c.step);
         next.profile.coins = 1;
         ASSERT_TRUE(next.SaveProfile());
@@ -219,7 +225,7 @@ TEST_F(ProfileStorage, KilledFirstCreationLeavesNoStorage) {
     ASSERT_TRUE(KillDuring(Work::Create, CompoundCommitStep::TempWritten));
     EXPECT_FALSE(PathExists(Usr()));
     CProfileManager next;  // a fresh start, not "Can't open stream"
-    EXPECT_TRUE(next.playerName.empty());
+    EXPECT_TRUE(next.PlayerName().empty());
     ASSERT_TRUE(next.CreateProfileStorage(L"Dee"));  // and the player can be named again
     EXPECT_FALSE(PathExists(Usr() + ".new"));
 }

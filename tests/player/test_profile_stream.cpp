@@ -1,6 +1,7 @@
 // The player stream and "COMMON.USR" byte layouts.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 
 #include "platform/compound_file.h"
@@ -23,86 +24,95 @@ void PutFloat(Bytes& b, std::size_t at, float f) {
     PutWord(b, at, v);
 }
 
-// A profile with a distinct value in every stored field, two balls in chain 0, one in chain 1.
-CPlayerProfile DistinctProfile() {
+// The eight upgrade levels in stream order (backLevel .. freezeLevel).
+using UpgradeLevels = std::array<int, 8>;
+// Upgrade levels that differ from each other and from every other stored value: a golden image
+// with them fails when any two fields trade places in the encoder.
+constexpr UpgradeLevels kDistinctLevels = {41, 42, 43, 44, 45, 46, 47, 48};
+// The decoder brings upgrade levels into 0..3, so eight of them cannot all differ in one
+// record; between them these two patterns tell every pair apart.
+constexpr UpgradeLevels kReadableLevels[] = {{0, 1, 2, 3, 0, 1, 2, 3}, {0, 0, 1, 1, 2, 2, 3, 3}};
+
+// A profile with a value of its own in every stored field (the upgrade levels as given), two
+// balls in chain 0 and one in chain 1.
+CPlayerProfile DistinctProfile(const UpgradeLevels& levels = kDistinctLevels) {
     CPlayerProfile p;
     p.progressCounter.value = 11.5f;
     p.score.value = 1234.25f;
-    p.crystals = 3;
-    p.maxCombo = 4;
-    p.coins = 5;
-    p.backLevel = 1;
-    p.stopLevel = 2;
-    p.pricelLevel = 3;
-    p.destroyLevel = 1;
-    p.recolorLevel = 2;
-    p.fireballLevel = 3;
-    p.lightingLevel = 1;
-    p.freezeLevel = 2;
+    p.crystals = 31;
+    p.maxCombo = 32;
+    p.coins = 33;
+    int* const fields[] = {&p.backLevel,    &p.stopLevel,     &p.pricelLevel,   &p.destroyLevel,
+                           &p.recolorLevel, &p.fireballLevel, &p.lightingLevel, &p.freezeLevel};
+    for (std::size_t i = 0; i < levels.size(); ++i) *fields[i] = levels[i];
     p.shotsFired = 77;
     p.playTime = 65.75f;
     p.lives = 9;
-    p.currentLevel = LevelKey{2, 7, 3};
-    p.lavaPending = 1;
-    p.recolorPending = 0;
-    p.goldPending = 1;
-    p.difficulty = 2;
-    p.fullScreen = 0;
+    p.currentLevel = LevelKey{52, 7, 2};
+    p.lavaPending = 61;
+    p.recolorPending = 62;
+    p.goldPending = 63;
+    p.difficulty = 1;
+    p.fullScreen = 64;
     p.musicVolume = 0.25f;
     p.soundVolume = 0.75f;
-    p.soundOff = 1;
-    p.newGame = 0;
-    p.bossBeaten = 1;
+    p.soundOff = 65;
+    p.newGame = 66;
+    p.bossBeaten = 67;
     p.hintFlags = 0xA5A5F00Fu;
-    p.gameCompleted = 1;
-    p.savedChains[0] = {SavedBall{0x02, 8, 100.5f, 1, 3, 1, 1},
-                        SavedBall{0x2000, 0, 132.5f, 0, 2, 0, 0}};
-    p.savedChains[1] = {SavedBall{0x40, 16, -64.0f, 1, 6, 0, 1}};
+    p.gameCompleted = 68;
+    // SavedBall's own order: kind, pendingBonus, distance, segmentStart, paintColour, ...
+    p.savedChains[0] = {SavedBall{0x02, 81, 100.5f, 8, 82, 1, 1},
+                        SavedBall{0x2000, 83, 132.5f, 12, 84, 0, 0}};
+    p.savedChains[1] = {SavedBall{0x40, 85, -64.0f, 16, 86, 0, 1}};
     return p;
 }
 
 // The same profile laid out by hand from the stream's offsets.
-Bytes DistinctImage() {
+Bytes DistinctImage(const UpgradeLevels& levels = kDistinctLevels) {
     Bytes b;
     PutFloat(b, 0, 11.5f);
     PutFloat(b, 4, 1234.25f);
-    const std::uint32_t ints[] = {3, 4, 5, 1, 2, 3, 1, 2, 3, 1, 2, 77};  // offsets 8..52
-    for (std::size_t i = 0; i < std::size(ints); ++i) PutWord(b, 8 + 4 * i, ints[i]);
+    PutWord(b, 8, 31);
+    PutWord(b, 12, 32);
+    PutWord(b, 16, 33);
+    for (std::size_t i = 0; i < levels.size(); ++i) PutWord(b, 20 + 4 * i, levels[i]);  // 20..48
+    PutWord(b, 52, 77);
     PutFloat(b, 56, 65.75f);
     PutWord(b, 60, 9);
-    PutWord(b, 64, 2);
+    PutWord(b, 64, 52);
     PutWord(b, 68, 7);
-    PutWord(b, 72, 3);
-    PutWord(b, 76, 1);
-    PutWord(b, 80, 0);
-    PutWord(b, 84, 1);
-    PutWord(b, 88, 2);
-    PutWord(b, 92, 0);
+    PutWord(b, 72, 2);
+    PutWord(b, 76, 61);
+    PutWord(b, 80, 62);
+    PutWord(b, 84, 63);
+    PutWord(b, 88, 1);
+    PutWord(b, 92, 64);
     PutFloat(b, 96, 0.25f);
     PutFloat(b, 100, 0.75f);
-    PutWord(b, 104, 1);
-    PutWord(b, 108, 0);
-    PutWord(b, 112, 1);
+    PutWord(b, 104, 65);
+    PutWord(b, 108, 66);
+    PutWord(b, 112, 67);
     PutWord(b, 116, 0xA5A5F00Fu);
     PutWord(b, 120, 2);  // chain 0: kind, segmentStart, distance, pendingBonus, paintColour
     PutWord(b, 124, 0x02);
-    PutWord(b, 128, 1);
+    PutWord(b, 128, 8);
     PutFloat(b, 132, 100.5f);
-    PutWord(b, 136, 8);
-    PutWord(b, 140, 3);
+    PutWord(b, 136, 81);
+    PutWord(b, 140, 82);
     PutWord(b, 144, 0x2000);
-    PutWord(b, 148, 0);
+    PutWord(b, 148, 12);
     PutFloat(b, 152, 132.5f);
-    PutWord(b, 156, 0);
-    PutWord(b, 160, 2);
+    PutWord(b, 156, 83);
+    PutWord(b, 160, 84);
     PutWord(b, 164, 1);  // chain 1
     PutWord(b, 168, 0x40);
-    PutWord(b, 172, 1);
+    PutWord(b, 172, 16);
     PutFloat(b, 176, -64.0f);
-    PutWord(b, 180, 16);
-    PutWord(b, 184, 6);
-    PutWord(b, 188, 1);  // gameCompleted
-    PutWord(b, 192, 0);  // newGame again
+    PutWord(b, 180, 85);
+    PutWord(b, 184, 86);
+    PutWord(b, 188, 68);  // gameCompleted
+    PutWord(b, 192, 66);  // newGame again
     return b;
 }
 
@@ -154,20 +164,23 @@ TEST(ProfileStream, WritesTheLayoutByteForByte) {
 }
 
 TEST(ProfileStream, ReadsTheLayoutBack) {
-    const CPlayerProfile original = DistinctProfile();
-    const Bytes image = DistinctImage();
-    CPlayerProfile read;
-    read.cheatMode = 7;  // not stored: must survive a read
-    read.chainsSent = 12;
-    DecodeProfileRecord(read, image.data(), image.size());
-    ExpectStoredFieldsEqual(read, original);
-    EXPECT_EQ(read.savedChains[0], AsStored(original.savedChains[0]));
-    EXPECT_EQ(read.savedChains[1], AsStored(original.savedChains[1]));
-    // Stored smoothed values come back as both value and target.
-    EXPECT_EQ(read.score.target, 1234.25f);
-    EXPECT_EQ(read.progressCounter.target, 11.5f);
-    EXPECT_EQ(read.cheatMode, 7);
-    EXPECT_EQ(read.chainsSent, 12);
+    for (const UpgradeLevels& levels : kReadableLevels) {
+        SCOPED_TRACE(levels[1] * 10 + levels[2]);
+        const CPlayerProfile original = DistinctProfile(levels);
+        const Bytes image = DistinctImage(levels);
+        CPlayerProfile read;
+        read.cheatMode = 7;  // not stored: must survive a read
+        read.chainsSent = 12;
+        DecodeProfileRecord(read, image.data(), image.size());
+        ExpectStoredFieldsEqual(read, original);
+        EXPECT_EQ(read.savedChains[0], AsStored(original.savedChains[0]));
+        EXPECT_EQ(read.savedChains[1], AsStored(original.savedChains[1]));
+        // Stored smoothed values come back as both value and target.
+        EXPECT_EQ(read.score.target, 1234.25f);
+        EXPECT_EQ(read.progressCounter.target, 11.5f);
+        EXPECT_EQ(read.cheatMode, 7);
+        EXPECT_EQ(read.chainsSent, 12);
+    }
 }
 
 TEST(ProfileStream, ChainLengthsGiveTheStreamLength) {
@@ -211,9 +224,9 @@ TEST(ProfileStream, TruncatedStreamsKeepMissingFields) {
         {0, -1, -1, 0, -1},   // nothing at all
         {3, -1, -1, 0, -1},   // not even the first field whole
         {18, -1, -1, 0, -1},  // coins cut in the middle: kept
-        {20, 5, -1, 0, -1},  {64, 5, 9, 0, -1},  {124, 5, 9, 0, -1},  // count 2 present, no ball
-        {143, 5, 9, 0, -1},  // one ball short of its last byte
-        {144, 5, 9, 1, -1},  {188, 5, 9, 2, -1}, {192, 5, 9, 2, 1},
+        {20, 33, -1, 0, -1}, {64, 33, 9, 0, -1},  {124, 33, 9, 0, -1},  // count 2, no ball
+        {143, 33, 9, 0, -1},  // one ball short of its last byte
+        {144, 33, 9, 1, -1}, {188, 33, 9, 2, -1}, {192, 33, 9, 2, 68},
     };
     for (const auto& c : cases) {
         CPlayerProfile read;
@@ -263,11 +276,11 @@ TEST(ProfileStream, CorruptChainCountsStayWithinTheData) {
 }
 
 TEST(ProfileStream, OversizedStreamReadsOnlyTheLayout) {
-    Bytes bytes = DistinctImage();
+    Bytes bytes = DistinctImage(kReadableLevels[0]);
     bytes.resize(bytes.size() + 5000, 0xEE);
     CPlayerProfile read;
     DecodeProfileRecord(read, bytes.data(), bytes.size());
-    ExpectStoredFieldsEqual(read, DistinctProfile());
+    ExpectStoredFieldsEqual(read, DistinctProfile(kReadableLevels[0]));
 }
 
 // Values that index tables elsewhere are brought into range.
@@ -318,7 +331,7 @@ TEST(ProfileStream, ReadHandsTheRecordToTheLevelServices) {
         LevelKey expected;
     };
     const Case cases[] = {
-        {"no services", false, LevelKey{2, 7, 3}},
+        {"no services", false, LevelKey{52, 7, 2}},
         {"a service that moves the player", true, LevelKey{5, 1, 0}},
     };
     for (const Case& c : cases) {
@@ -338,7 +351,7 @@ TEST(ProfileStream, ReadHandsTheRecordToTheLevelServices) {
         EXPECT_EQ(read.currentLevel.world, c.expected.world);
         EXPECT_EQ(read.currentLevel.level, c.expected.level);
         EXPECT_EQ(read.currentLevel.kind, c.expected.kind);
-        EXPECT_EQ(seenWorld, c.installed ? 2 : 0);  // the stored fields came first
+        EXPECT_EQ(seenWorld, c.installed ? 52 : 0);  // the stored fields came first
         EXPECT_EQ(read.coins, DistinctProfile().coins);
     }
 }
@@ -404,8 +417,8 @@ TEST(ProfileStream, ShorterRewriteKeepsTheOldTail) {
     EXPECT_EQ(read.coins, 42);
     EXPECT_TRUE(read.savedChains[0].empty());
     EXPECT_TRUE(read.savedChains[1].empty());
-    EXPECT_EQ(read.gameCompleted, 1);
-    EXPECT_EQ(read.newGame, 0);
+    EXPECT_EQ(read.gameCompleted, 68);
+    EXPECT_EQ(read.newGame, 66);
 }
 
 }  // namespace
