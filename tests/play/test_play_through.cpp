@@ -6,8 +6,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
+#include "game/cool_chain.h"
 #include "game_run.h"
 #include "modes/level_mode.h"
 #include "modes/map_mode.h"
@@ -182,7 +184,7 @@ void StartToMap(CGameRun& run, const std::wstring& player) {
     ASSERT_NO_FATAL_FAILURE(SplashToMenu(run));
     ASSERT_TRUE(run.WaitFor([&] { return run.Menu()->state == MainMenu; }, 100))
         << "a known player gets the main menu, state " << run.Menu()->state;
-    EXPECT_EQ(GetProfileManager().playerName, player);
+    EXPECT_EQ(GetProfileManager().PlayerName(), player);
     ASSERT_TRUE(run.Click(MainMenuButton(run, "START"), "START"));
     CItemMenu* game = nullptr;
     ASSERT_TRUE(run.WaitFor([&] { return (game = run.ButtonWithEvent("GAME")) != nullptr; }, 200))
@@ -313,7 +315,7 @@ TEST_F(PlayThrough, TheDemoCampaignFromTheFirstStartToTheFinalWindow) {
             ASSERT_EQ(run.Menu()->state, MenuEnterName) << "a first start asks for a name";
             ASSERT_NO_FATAL_FAILURE(EnterName(run, "Ada"));
             EXPECT_TRUE(PathExists(home.File("data.usr")));
-            EXPECT_EQ(GetProfileManager().playerName, L"Ada");
+            EXPECT_EQ(GetProfileManager().PlayerName(), L"Ada");
             ExpectPicture(run, "the main menu");
 
             // The help pages from the main menu, and back.
@@ -352,19 +354,19 @@ TEST_F(PlayThrough, TheDemoCampaignFromTheFirstStartToTheFinalWindow) {
         },
         kRunLimitSeconds);
     CPlayerProfile stored = StoredPlayer();
-    EXPECT_EQ(GetProfileManager().playerName, L"Ada");
+    EXPECT_EQ(GetProfileManager().PlayerName(), L"Ada");
     EXPECT_EQ(stored.difficulty, 0);
     EXPECT_EQ(stored.currentLevel.OrderValue(), 12) << "the next level is stored";
     EXPECT_EQ(stored.newGame, 0);
 
     if (kSanitized) GTEST_SKIP() << "the levels after 1-1 are played in the normal build only";
-    // Each further level after a restart of the program.
-    const int orders[] = {12, 13, 21, 22};
-    bool finalWindow = false;
-    for (const int order : orders) {
+    // Each further level after a restart of the program, until the last one's final window.
+    const std::string finalMark = home.Root() + "/final_window";
+    for (int runs = 0; runs < 12 && !PathExists(finalMark); ++runs) {
+        const int order = stored.currentLevel.OrderValue();
         const std::string what =
             "level " + std::to_string(order / 10) + "-" + std::to_string(order % 10);
-        const int coinsBefore = StoredPlayer().coins;
+        const int coinsBefore = stored.coins;
         RunInChild(
             what.c_str(),
             [&] {
@@ -373,23 +375,24 @@ TEST_F(PlayThrough, TheDemoCampaignFromTheFirstStartToTheFinalWindow) {
                 ASSERT_NO_FATAL_FAILURE(StartToMap(run, L"Ada"));
                 EXPECT_EQ(GetPlayerProfile().coins, coinsBefore);
                 ASSERT_NO_FATAL_FAILURE(PlayFromTheMap(run, order));
+                bool finalWindow = false;
                 ASSERT_NO_FATAL_FAILURE(AfterTheWin(run, &shop, &finalWindow));
-                if (order == 22) {
-                    EXPECT_TRUE(finalWindow) << "the last level ends without the final window";
+                if (finalWindow) {
+                    // The parent learns of it through a file.
+                    WriteFileFixture(finalMark, "1");
                     ASSERT_EQ(run.Mode(), ModeMenu);
                 } else {
                     ASSERT_EQ(run.Mode(), ModeMap);
+                    EXPECT_GT(GetPlayerProfile().currentLevel.OrderValue(), order);
                 }
-                // What the child saw is handed to the parent through the files only; these two
-                // facts through the exit code of a check.
-                if (order != 22) EXPECT_GT(GetPlayerProfile().currentLevel.OrderValue(), order);
                 ASSERT_NO_FATAL_FAILURE(Quit(run));
             },
             kRunLimitSeconds);
-        if (::testing::Test::HasFatalFailure() || ::testing::Test::HasFailure()) break;
+        if (::testing::Test::HasFailure()) break;
         stored = StoredPlayer();
-        if (order != 22) EXPECT_GT(stored.currentLevel.OrderValue(), order);
+        if (!PathExists(finalMark)) EXPECT_GT(stored.currentLevel.OrderValue(), order);
     }
+    ASSERT_TRUE(PathExists(finalMark)) << "the campaign never reached its final window";
     // The finished game: its score in the high scores, the player back at the start.
     const std::vector<HiScoreRecord> scores = ReadHighScores();
     ASSERT_FALSE(scores.empty()) << "no high score stored";
@@ -457,6 +460,77 @@ TEST_F(PlayThrough, TheLastLifeLostAtTheWellEndsTheGameWithTheHighScores) {
     const CPlayerProfile stored = StoredPlayer();
     EXPECT_EQ(stored.lives, 5);
     EXPECT_EQ(stored.currentLevel.OrderValue(), 11);
+}
+
+TEST_F(PlayThrough, ALevelLeftThroughTheEscapeMenuResumesAfterARestartWithTheSameBalls) {
+    ASSERT_NO_FATAL_FAILURE(StorePlayer(L"Cid", LevelKey{2, 1, 0}, 5));
+    const std::string countsFile = home.Root() + "/ball_counts";
+    RunInChild(
+        "a level left",
+        [&] {
+            CGameRun run;
+            ASSERT_TRUE(run.Start());
+            ASSERT_NO_FATAL_FAILURE(StartToMap(run, L"Cid"));
+            ASSERT_TRUE(run.WaitFor([&] { return run.Map()->playButton.Get() != nullptr; }, 300));
+            run.Pass(150);
+            ASSERT_TRUE(run.Click(run.Map()->playButton.Get(), "PLAY"));
+            ASSERT_TRUE(IntroToPlaying(run));
+            for (int i = 0; i < 150; ++i) {
+                if (run.Level()->state == InGameHelp) run.ClickAt(400, 300);
+                run.Pass();
+            }
+            ASSERT_EQ(run.Level()->state, Playing);
+            run.Key(HandKey::Escape);
+            ASSERT_TRUE(run.WaitFor([&] { return run.ButtonWithEvent("LEAVE") != nullptr; }, 100))
+                << "no escape menu, state " << run.Level()->state;
+            run.Pass(10);
+            ExpectPicture(run, "the escape menu");
+            CCoolChain* c0 = GetCoolChain(run.app->scene, 0);
+            CCoolChain* c1 = GetCoolChain(run.app->scene, 1);
+            ASSERT_TRUE(c0 && c1);
+            const int n0 = c0->BallCount(), n1 = c1->BallCount();
+            ASSERT_GT(n0 + n1, 0);
+            ASSERT_TRUE(run.Click(run.ButtonWithEvent("LEAVE"), "LEAVE"));
+            ASSERT_TRUE(run.WaitFor([&] { return run.ButtonWithEvent("EXIT") != nullptr; }, 100))
+                << "no leave dialog";
+            run.Pass(10);
+            ASSERT_TRUE(run.Click(run.ButtonWithEvent("EXIT"), "EXIT of the leave dialog"));
+            ASSERT_TRUE(run.WaitFor([&] { return run.Mode() == ModeMenu; }, 300));
+            WriteFileFixture(countsFile, std::to_string(n0) + " " + std::to_string(n1));
+            ASSERT_NO_FATAL_FAILURE(Quit(run));
+        },
+        kRunLimitSeconds);
+    int n0 = -1, n1 = -1;
+    std::istringstream(ReadFileFixture(countsFile)) >> n0 >> n1;
+    ASSERT_GE(n0, 0) << "the first run did not get to leave the level";
+    const CPlayerProfile stored = StoredPlayer();
+    EXPECT_EQ(static_cast<int>(stored.savedChains[0].size()), n0);
+    EXPECT_EQ(static_cast<int>(stored.savedChains[1].size()), n1);
+    EXPECT_EQ(stored.currentLevel.OrderValue(), 21);
+
+    RunInChild(
+        "the level resumed",
+        [&] {
+            CGameRun run;
+            ASSERT_TRUE(run.Start());
+            ASSERT_NO_FATAL_FAILURE(StartToMap(run, L"Cid"));
+            ASSERT_TRUE(run.WaitFor([&] { return run.Map()->playButton.Get() != nullptr; }, 300));
+            run.Pass(150);
+            ASSERT_TRUE(run.Click(run.Map()->playButton.Get(), "PLAY"));
+            ASSERT_TRUE(run.WaitFor([&] { return run.Mode() == ModeLevel; }, 300));
+            ASSERT_TRUE(
+                run.WaitFor([&] { return GetCoolChain(run.app->scene, 0) != nullptr; }, 100));
+            run.Pass(5);
+            CCoolChain* c0 = GetCoolChain(run.app->scene, 0);
+            CCoolChain* c1 = GetCoolChain(run.app->scene, 1);
+            ASSERT_TRUE(c0 && c1);
+            EXPECT_EQ(c0->BallCount(), n0);
+            EXPECT_EQ(c1->BallCount(), n1);
+            ASSERT_TRUE(IntroToPlaying(run));
+            run.Pass(10);
+            ExpectPicture(run, "the resumed level");
+        },
+        kRunLimitSeconds);
 }
 
 }  // namespace
