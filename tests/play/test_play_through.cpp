@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -298,6 +299,18 @@ void AfterTheWin(CGameRun& run, ShopVisit* shop, bool* finalWindow) {
     ADD_FAILURE() << "stuck after the win, level state " << run.Level()->state;
 }
 
+/// The players of data.usr as olefile (an independent reader) lists them: "common NAME" and
+/// "player NAME" lines, names in hex of UTF-8; empty when python3-olefile is missing.
+std::string PlayersByOlefile(const std::string& path) {
+    if (RunProgramFixture({"/usr/bin/python3", "-c", "import olefile"}) != 0) return "";
+    const std::string script = (std::filesystem::path(__FILE__).parent_path().parent_path() /
+                                "support" / "compound_scripts" / "ole_players.py")
+                                   .string();
+    std::string out;
+    EXPECT_EQ(RunProgramFixture({"/usr/bin/python3", script, path}, &out), 0);
+    return out;
+}
+
 /// The stored player as a new start reads it.
 CPlayerProfile StoredPlayer() {
     GetProfileManager().LoadCurrentProfile();
@@ -358,6 +371,12 @@ TEST_F(PlayThrough, TheDemoCampaignFromTheFirstStartToTheFinalWindow) {
     EXPECT_EQ(stored.difficulty, 0);
     EXPECT_EQ(stored.currentLevel.OrderValue(), 12) << "the next level is stored";
     EXPECT_EQ(stored.newGame, 0);
+    // "Ada" in hex of UTF-8: 416461.
+    const std::string players = PlayersByOlefile(home.File("data.usr"));
+    if (!players.empty()) {
+        EXPECT_NE(players.find("common 416461\n"), std::string::npos) << players;
+        EXPECT_NE(players.find("player 416461\n"), std::string::npos) << players;
+    }
 
     if (kSanitized) GTEST_SKIP() << "the levels after 1-1 are played in the normal build only";
     // Each further level after a restart of the program, until the last one's final window.
