@@ -506,13 +506,15 @@ def make_story():
         f.write(b"3\r\n110 220 180\r\n")
 
 
-COSTS = [("ROLLBACK", 40, 80, 160), ("STOP", 40, 80, 160), ("DESTRUCTION", 60, 120, 240),
-         ("FIREBALL", 50, 100, 200), ("FREEZEBALL", 50, 100, 200), ("LIGHTING", 70, 140, 280),
-         ("CROSSHAIR", 30, 60, 120), ("PAINTBALL", 60, 120, 240)]
+# Priced for the demo campaign, which pays some 20 to 25 coins in all: a player can buy a first
+# level or two on the way.
+COSTS = [("ROLLBACK", 8, 16, 32), ("STOP", 8, 16, 32), ("DESTRUCTION", 12, 24, 48),
+         ("FIREBALL", 10, 20, 40), ("FREEZEBALL", 10, 20, 40), ("LIGHTING", 14, 28, 56),
+         ("CROSSHAIR", 5, 10, 20), ("PAINTBALL", 12, 24, 48)]
 
 
 def make_cost_file():
-    lines = ["%s %d %d %d" % c for c in COSTS] + ["LIFE 100", ""]
+    lines = ["%s %d %d %d" % c for c in COSTS] + ["LIFE 20", ""]
     rows = [("Pushes the chain back.", "Each level pushes further."),
             ("Stops the chain for a while.", "Each level stops it longer."),
             ("Blows up the balls around it.", "Each level widens the blast."),

@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "frontend/window_rules.h"
 #include "game/cool_chain.h"
 #include "game_run.h"
 #include "modes/level_mode.h"
@@ -19,6 +21,7 @@
 #include "player/player_profile.h"
 #include "player/profile_manager.h"
 #include "support/compound_fixture.h"
+#include "support/data_file.h"
 #include "support/player_home.h"
 #include "widgets/button_id.h"
 #include "widgets/edit.h"
@@ -144,8 +147,8 @@ bool AimUntilWon(CGameRun& run, int maxPasses, int* livesLost = nullptr,
             if (lost == 1) {
                 // The scripted player's aim is no match for this level: the developer's chords
                 // (the aid on, then the win) end it, so that the rest of the campaign is played.
-                std::printf("level %d: a life lost; won with the developer's win chord\n",
-                            GetPlayerProfile().currentLevel.OrderValue());
+                std::printf("level %lld: a life lost; won with the developer's win chord\n",
+                            static_cast<long long>(GetPlayerProfile().currentLevel.OrderValue()));
                 run.WaitFor([&] { return run.Level()->state != Intro; }, 10);
                 while (run.Level()->state == Intro || run.Level()->state == InGameHelp) {
                     run.ClickAt(400, 300);
@@ -246,17 +249,23 @@ void AfterTheWin(CGameRun& run, ShopVisit* shop, bool* finalWindow) {
                 continue;
             run.Pass(20);
             ExpectPicture(run, "the shop");
-            // The aim line is the cheapest upgrade (30 coins): bought, then sold back.
+            // The aim line is the cheapest upgrade: bought, then sold back.
             CPlayerProfile& p = GetPlayerProfile();
             const int coins = p.coins;
-            std::printf("the shop after level %d: %d coins\n", p.currentLevel.OrderValue(), coins);
+            std::printf("the shop after level %lld: %d coins\n",
+                        static_cast<long long>(p.currentLevel.OrderValue()), coins);
             CItemMenu* plus = run.ButtonWithId(13);
             CItemMenu* minus = run.ButtonWithId(12);
-            if (shop && !shop->boughtAndSold && coins >= 30 && plus && minus) {
+            // The aim line's row of the shipped price file (the seventh row).
+            const std::vector<uint8_t> priceFile = ReadDataFile("Gonfig\\costUpg.txt");
+            const UpgradePrices prices =
+                ParseUpgradePrices(std::string(priceFile.begin(), priceFile.end()));
+            const int price = p.pricelLevel < 3 ? prices.levels[6][p.pricelLevel] : 1 << 30;
+            if (shop && !shop->boughtAndSold && coins >= price && plus && minus) {
                 const int level = p.pricelLevel;
                 run.Click(plus, "+ of the aim line");
                 run.Pass(5);
-                EXPECT_EQ(p.coins, coins - 30);
+                EXPECT_EQ(p.coins, coins - price);
                 EXPECT_EQ(p.pricelLevel, level + 1);
                 run.Click(run.ButtonWithId(12), "- of the aim line");
                 run.Pass(5);
@@ -265,7 +274,7 @@ void AfterTheWin(CGameRun& run, ShopVisit* shop, bool* finalWindow) {
                 shop->boughtAndSold = true;
                 // The parent learns of it through a file beside the player's.
                 WriteFileFixture(PlayerDataFolder() + "/shop_visited", "1");
-            } else if (coins < 30 && plus) {
+            } else if (coins < price && plus) {
                 // Short of the price, + buys nothing.
                 const int level = p.pricelLevel;
                 run.Click(plus, "+ of the aim line");
