@@ -1,9 +1,12 @@
 // The demo campaign played through by a scripted player on the real program: the first start
 // with its name entry, the difficulty, the intro story skipped, the help pages, the map and
 // PLAY, levels won by aiming at balls of the loaded colour, and the stored player and high-score
-// files read back after each run, with the game's own readers and with olefile.
+// files read back after each run, with the game's own readers and with olefile. The options
+// (volumes, full screen) and the player selection (create, select, delete) are played from the
+// main menu and checked in data.usr and after a restart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -12,17 +15,21 @@
 #include <vector>
 
 #include "frontend/window_rules.h"
+#include "frontend/windows.h"
 #include "game/cool_chain.h"
 #include "game_run.h"
 #include "modes/level_mode.h"
 #include "modes/map_mode.h"
 #include "modes/menu_mode.h"
+#include "platform/compound_file.h"
+#include "platform/text_codec.h"
 #include "player/hi_score_storage.h"
 #include "player/player_profile.h"
 #include "player/profile_manager.h"
 #include "support/compound_fixture.h"
 #include "support/data_file.h"
 #include "support/player_home.h"
+#include "widgets/base_menu_big.h"
 #include "widgets/button_id.h"
 #include "widgets/edit.h"
 #include "widgets/item_menu.h"
@@ -557,6 +564,225 @@ TEST_F(PlayThrough, ALevelLeftThroughTheEscapeMenuResumesAfterARestartWithTheSam
             ASSERT_TRUE(IntroToPlaying(run));
             run.Pass(10);
             ExpectPicture(run, "the resumed level");
+        },
+        kRunLimitSeconds);
+}
+
+/// The streams of data.usr that are players (all but "COMMON.USR"), as the game's own
+/// compound-file reader lists them.
+std::vector<std::wstring> StoredPlayerNames() {
+    std::vector<std::wstring> names;
+    CCompoundFile file;
+    if (!Succeeded(file.Open(ProfileStoragePath(), CompoundMode::Read))) return names;
+    for (const CompoundElement& e : file.Root().Enumerate())
+        if (!CompoundNamesEqual(e.name, u"COMMON.USR")) names.push_back(Utf16ToWide(e.name));
+    return names;
+}
+
+/// The options window's sliders or check boxes, top to bottom.
+std::vector<CItemMenu*> OptionsItems(CGameRun& run, ItemStyle style) {
+    std::vector<CItemMenu*> found;
+    for (CItemMenu* b : run.Buttons())
+        if (b->style == style) found.push_back(b);
+    std::sort(found.begin(), found.end(), [](CItemMenu* a, CItemMenu* b) { return a->y < b->y; });
+    return found;
+}
+
+TEST_F(PlayThrough, TheOptionsSetVolumesAndFullScreenThatAStartLater) {
+    ASSERT_NO_FATAL_FAILURE(StorePlayer(L"Dot", LevelKey{1, 1, 0}, 5));
+    {
+        // A stored player plays in full screen at full volume until the options say otherwise.
+        CPlayerProfile& p = GetPlayerProfile();
+        p.fullScreen = 1;
+        ASSERT_TRUE(GetProfileManager().SaveProfile());
+    }
+    RunInChild(
+        "the options",
+        [&] {
+            CGameRun run;
+            ASSERT_TRUE(run.Start());
+            ASSERT_NO_FATAL_FAILURE(SplashToMenu(run));
+            ASSERT_TRUE(run.WaitFor([&] { return run.Menu()->state == MainMenu; }, 100));
+            ASSERT_TRUE(run.Click(MainMenuButton(run, "OPTION"), "OPTIONS"));
+            ASSERT_TRUE(run.WaitFor([&] { return run.ButtonWithEvent("OK1") != nullptr; }, 200))
+                << "no options window, state " << run.Menu()->state;
+            run.Pass(30);
+            ExpectPicture(run, "the options");
+            const std::vector<CItemMenu*> sliders = OptionsItems(run, ItemStyle::StyleSlider);
+            const std::vector<CItemMenu*> checks = OptionsItems(run, ItemStyle::StyleCheckBox);
+            ASSERT_EQ(sliders.size(), 2u) << "MUSIC and SOUND";
+            ASSERT_EQ(checks.size(), 2u) << "FULLSCREEN and SOUND OFF";
+            EXPECT_EQ(checks[0]->checkState, 1) << "the stored full screen is not ticked";
+
+            // MUSIC: a click to the right of the middle.
+            const int musicX = static_cast<int>(sliders[0]->x);
+            const int musicY = static_cast<int>(sliders[0]->y);
+            run.ClickAt(musicX + 50, musicY);
+            EXPECT_NEAR(GetPlayerProfile().musicVolume, 0.75f, 0.02f);
+            // SOUND: the knob dragged from the right end to the left of the middle.
+            const int soundX = static_cast<int>(sliders[1]->x);
+            const int soundY = static_cast<int>(sliders[1]->y);
+            run.MoveTo(soundX + 80, soundY);
+            run.Pass(2);
+            run.LeftButton(true);
+            for (int dx = 80; dx >= -60; dx -= 20) run.MoveTo(soundX + dx, soundY);
+            run.LeftButton(false);
+            run.Pass(2);
+            EXPECT_NEAR(GetPlayerProfile().soundVolume, 0.2f, 0.02f);
+            EXPECT_NEAR(GetPlayerProfile().musicVolume, 0.75f, 0.02f)
+                << "the drag of SOUND moved MUSIC";
+
+            // FULLSCREEN off: the device goes to a window.
+            run.Click(checks[0], "FULLSCREEN");
+            run.Pass(10);
+            EXPECT_EQ(checks[0]->checkState, 0);
+            EXPECT_EQ(GetPlayerProfile().fullScreen, 0);
+            EXPECT_EQ(run.app->appliedFullScreen, 0) << "the display stayed in full screen";
+            ExpectPicture(run, "the options in a window");
+            // And on again.
+            run.Click(checks[0], "FULLSCREEN");
+            run.Pass(10);
+            EXPECT_EQ(checks[0]->checkState, 1);
+            EXPECT_EQ(GetPlayerProfile().fullScreen, 1);
+            EXPECT_EQ(run.app->appliedFullScreen, 1) << "the display did not go full screen";
+            ExpectPicture(run, "the options in full screen");
+
+            ASSERT_TRUE(run.Click(run.ButtonWithEvent("OK1"), "OK of the options"));
+            ASSERT_TRUE(run.WaitFor([&] { return run.Menu()->state == MainMenu; }, 200))
+                << "OK did not go back to the main menu";
+            ASSERT_NO_FATAL_FAILURE(Quit(run));
+        },
+        kRunLimitSeconds);
+    const CPlayerProfile stored = StoredPlayer();
+    EXPECT_NEAR(stored.musicVolume, 0.75f, 0.02f);
+    EXPECT_NEAR(stored.soundVolume, 0.2f, 0.02f);
+    EXPECT_EQ(stored.fullScreen, 1);
+
+    RunInChild(
+        "the options after a restart",
+        [&] {
+            CGameRun run;
+            ASSERT_TRUE(run.Start());
+            ASSERT_NO_FATAL_FAILURE(SplashToMenu(run));
+            ASSERT_TRUE(run.WaitFor([&] { return run.Menu()->state == MainMenu; }, 100));
+            EXPECT_NEAR(GetPlayerProfile().musicVolume, 0.75f, 0.02f);
+            EXPECT_NEAR(GetPlayerProfile().soundVolume, 0.2f, 0.02f);
+            ASSERT_TRUE(run.Click(MainMenuButton(run, "OPTION"), "OPTIONS"));
+            ASSERT_TRUE(run.WaitFor([&] { return run.ButtonWithEvent("OK1") != nullptr; }, 200));
+            run.Pass(10);
+            const std::vector<CItemMenu*> sliders = OptionsItems(run, ItemStyle::StyleSlider);
+            const std::vector<CItemMenu*> checks = OptionsItems(run, ItemStyle::StyleCheckBox);
+            ASSERT_EQ(sliders.size(), 2u);
+            ASSERT_EQ(checks.size(), 2u);
+            // The knobs stand where the stored volumes put them.
+            EXPECT_NEAR(sliders[0]->sliderOffset, 50.0f, 4.0f);
+            EXPECT_NEAR(sliders[1]->sliderOffset, -60.0f, 4.0f);
+            EXPECT_EQ(checks[0]->checkState, 1);
+        },
+        kRunLimitSeconds);
+}
+
+/// The main menu's PLAYERS, once the selection window shows its buttons.
+void OpenPlayers(CGameRun& run) {
+    ASSERT_TRUE(run.Click(MainMenuButton(run, "CHANGENAME"), "PLAYERS"));
+    ASSERT_TRUE(run.WaitFor([&] { return run.ButtonWithId(ButtonSelect) != nullptr; }, 200))
+        << "no player selection, state " << run.Menu()->state;
+    run.Pass(20);
+}
+
+/// Clicks the row of the list (0 the top one).
+void ClickPlayerRow(CGameRun& run, int row) {
+    run.ClickAt(150, 280 + 27 * row + 13);
+}
+
+TEST_F(PlayThrough, PlayersAreCreatedSelectedAndDeletedAndAStartLaterKnowsThem) {
+    ASSERT_NO_FATAL_FAILURE(StorePlayer(L"Eve", LevelKey{1, 1, 0}, 5));
+    RunInChild(
+        "the players",
+        [&] {
+            CGameRun run;
+            ASSERT_TRUE(run.Start());
+            ASSERT_NO_FATAL_FAILURE(SplashToMenu(run));
+            ASSERT_TRUE(run.WaitFor([&] { return run.Menu()->state == MainMenu; }, 100));
+            ASSERT_NO_FATAL_FAILURE(OpenPlayers(run));
+            ExpectPicture(run, "the player selection");
+            CBaseMenuBig* window = run.Menu()->selectPlayerWindow.Get();
+            ASSERT_NE(window, nullptr);
+            EXPECT_EQ(SelectedNameCount(window), 1);
+
+            // CREATE: a second player from the name typed in the edit box.
+            const std::vector<CEdit*> edits = run.Objects<CEdit>();
+            ASSERT_EQ(edits.size(), 1u);
+            run.ClickAt(static_cast<int>(edits.front()->x),
+                        static_cast<int>(edits.front()->y) + 10);
+            for (int i = 0; i < 20 && !edits.front()->GetText().empty(); ++i)
+                run.Key(HandKey::Backspace);
+            run.Type("Fay");
+            EXPECT_EQ(SelectNameEnteredName(window), L"Fay");
+            ASSERT_TRUE(run.Click(run.ButtonWithId(ButtonCreate), "CREATE"));
+            run.Pass(10);
+            EXPECT_EQ(SelectedNameCount(window), 2);
+            std::vector<std::wstring> names = StoredPlayerNames();
+            EXPECT_NE(std::find(names.begin(), names.end(), L"Fay"), names.end())
+                << "CREATE stored no player";
+            EXPECT_EQ(GetProfileManager().PlayerName(), L"Eve")
+                << "CREATE is no selection of the new player";
+
+            // The new player's row, SELECT: the window closes on the main menu.
+            ClickPlayerRow(run, 1);
+            ASSERT_TRUE(run.Click(run.ButtonWithId(ButtonSelect), "SELECT"));
+            ASSERT_TRUE(run.WaitFor([&] { return run.Menu()->state == MainMenu; }, 200))
+                << "SELECT did not go back to the main menu";
+            EXPECT_EQ(GetProfileManager().PlayerName(), L"Fay");
+
+            // The first player deleted: its row, DELETE, YES.
+            ASSERT_NO_FATAL_FAILURE(OpenPlayers(run));
+            window = run.Menu()->selectPlayerWindow.Get();
+            ASSERT_NE(window, nullptr);
+            ASSERT_EQ(SelectedNameCount(window), 2);
+            ClickPlayerRow(run, 0);
+            run.Pass(5);
+            ASSERT_TRUE(run.Click(run.ButtonWithId(ButtonDelete), "DELETE"));
+            ASSERT_TRUE(run.WaitFor([&] { return run.ButtonWithEvent("YES") != nullptr; }, 200))
+                << "no question before the delete, state " << run.Menu()->state;
+            run.Pass(10);
+            ExpectPicture(run, "the delete question");
+            ASSERT_TRUE(run.Click(run.ButtonWithEvent("YES"), "YES"));
+            ASSERT_TRUE(run.WaitFor([&] { return run.Menu()->state == MenuSelectPlayer; }, 200));
+            run.Pass(20);
+            EXPECT_EQ(SelectedNameCount(window), 1);
+            names = StoredPlayerNames();
+            EXPECT_EQ(names, std::vector<std::wstring>{L"Fay"});
+
+            // CANCEL with the edit box emptied goes back to the menu and makes nobody.
+            const std::vector<CEdit*> edit = run.Objects<CEdit>();
+            ASSERT_EQ(edit.size(), 1u);
+            run.ClickAt(static_cast<int>(edit.front()->x), static_cast<int>(edit.front()->y) + 10);
+            for (int i = 0; i < 20 && !edit.front()->GetText().empty(); ++i)
+                run.Key(HandKey::Backspace);
+            EXPECT_EQ(SelectNameEnteredName(window), L"");
+            ASSERT_TRUE(run.Click(run.ButtonWithId(ButtonCancel), "CANCEL"));
+            ASSERT_TRUE(run.WaitFor([&] { return run.Menu()->state == MainMenu; }, 200))
+                << "CANCEL did not go back to the main menu";
+            EXPECT_EQ(GetProfileManager().PlayerName(), L"Fay");
+            EXPECT_EQ(StoredPlayerNames(), std::vector<std::wstring>{L"Fay"});
+            ASSERT_NO_FATAL_FAILURE(Quit(run));
+        },
+        kRunLimitSeconds);
+    EXPECT_EQ(StoredPlayerNames(), std::vector<std::wstring>{L"Fay"});
+    EXPECT_EQ(StoredPlayer().name, L"Fay") << "COMMON.USR does not name the selected player";
+
+    RunInChild(
+        "the players after a restart",
+        [&] {
+            CGameRun run;
+            ASSERT_TRUE(run.Start());
+            ASSERT_NO_FATAL_FAILURE(SplashToMenu(run));
+            ASSERT_TRUE(run.WaitFor([&] { return run.Menu()->state == MainMenu; }, 100))
+                << "the selected player gets no main menu, state " << run.Menu()->state;
+            EXPECT_EQ(GetProfileManager().PlayerName(), L"Fay");
+            ASSERT_NO_FATAL_FAILURE(OpenPlayers(run));
+            EXPECT_EQ(SelectedNameCount(run.Menu()->selectPlayerWindow.Get()), 1);
         },
         kRunLimitSeconds);
 }
