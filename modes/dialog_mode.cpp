@@ -7,40 +7,12 @@
 #include "frontend/windows.h"
 #include "game/cool_chain.h"
 #include "level/level_table.h"
+#include "modes/dialog_events.h"
 #include "player/player_profile.h"
 #include "player/profile_manager.h"
 #include "widgets/base_menu_big.h"
 #include "widgets/button_id.h"
 #include "widgets/menu_from_file.h"
-
-namespace {
-
-bool PostedAndEnabled(const ObjectMessage* event) {
-    return event && event->posted != 0 && event->enabled != 0;
-}
-
-bool Clicked(const ObjectMessage* event, int buttonId) {
-    return event && event->posted != 0 && event->senderParam == buttonId &&
-           event->code == ItemClick;
-}
-
-/// The EVENT text of a click on one of the file-built window's items ("-" for anything else).
-std::string ClickedEvent(const CWeakHandle<CBaseMenuBig>& window, const ObjectMessage* event) {
-    auto* menu = dynamic_cast<CMenuFromFile*>(window.Get());
-    return menu ? menu->GetClickedEvent(event) : std::string("-");
-}
-
-void Hover(const CWeakHandle<CBaseMenuBig>& window, const ObjectMessage* event) {
-    if (CBaseMenuBig* w = window.Get()) w->OnButtonHover(event);
-}
-
-/// Closes the window and forgets it.
-void CloseAndForget(CWeakHandle<CBaseMenuBig>& window) {
-    if (CBaseMenuBig* w = window.Get()) w->Close();
-    window = nullptr;
-}
-
-}  // namespace
 
 CDialogMode::CDialogMode(CScene* scene, CGraphicsDevice* device) : CBaseMode(scene, device) {}
 

@@ -142,7 +142,7 @@ void CMapMode::BuildMap() {
 
     for (int i = 0; i < 3; ++i) {
         char name[40];
-        std::snprintf(name, sizeof name, "Graphics\\map_part_0%d.jpg", i + 1);
+        std::snprintf(name, sizeof name, "Graphics\\map_area_0%d.jpg", i + 1);
         const float x = 400.0f + 800.0f * static_cast<float>(i);
         if (auto* part = Make<CMapPart>(scene, 10, TypeMapPart)) {
             part->SetImage(name);

@@ -16,6 +16,7 @@
 #include "frontend/windows.h"
 #include "level/level_table.h"
 #include "level/scenery.h"
+#include "modes/dialog_events.h"
 #include "particles/particle_manager.h"
 #include "platform/compound_file.h"
 #include "platform/system.h"
@@ -51,29 +52,6 @@ CDrawedObject* MakePicture(CScene* scene, int layer, const std::string& picture,
 
 void Show(CDrawedObject* object, int on) {
     if (object) object->SetVisible(on);
-}
-
-bool PostedAndEnabled(const ObjectMessage* event) {
-    return event && event->posted != 0 && event->enabled != 0;
-}
-
-bool Clicked(const ObjectMessage* event, int buttonId) {
-    return event && event->posted != 0 && event->senderParam == buttonId &&
-           event->code == ItemClick;
-}
-
-std::string ClickedEvent(const CWeakHandle<CBaseMenuBig>& window, const ObjectMessage* event) {
-    auto* menu = dynamic_cast<CMenuFromFile*>(window.Get());
-    return menu ? menu->GetClickedEvent(event) : std::string("-");
-}
-
-void Hover(const CWeakHandle<CBaseMenuBig>& window, const ObjectMessage* event) {
-    if (CBaseMenuBig* w = window.Get()) w->OnButtonHover(event);
-}
-
-void CloseAndForget(CWeakHandle<CBaseMenuBig>& window) {
-    if (CBaseMenuBig* w = window.Get()) w->Close();
-    window = nullptr;
 }
 
 void Enable(const CWeakHandle<CBaseMenuBig>& window) {
@@ -122,9 +100,9 @@ const std::array<std::string, kPreloadCount>& PreloadPictureNames() {
         "Graphics\\elem_Lightball.tga",
         "Graphics\\Paint_Ball.tga",
         "Graphics\\menu_select_wall.jpg",
-        "Graphics\\map_part_03.jpg",
-        "Graphics\\map_part_02.jpg",
-        "Graphics\\map_part_01.jpg",
+        "Graphics\\map_area_03.jpg",
+        "Graphics\\map_area_02.jpg",
+        "Graphics\\map_area_01.jpg",
         "Graphics\\elem_FreezeBall.tga",
         "Graphics\\elem_stop.tga",
         "Graphics\\elem_pricel.tga",
