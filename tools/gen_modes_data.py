@@ -422,7 +422,7 @@ def main():
     save_png("Main_Menu_sea.jpg", 800, 126, menu_sea)
     save_png("Main_Menu_ground.jpg", 800, 397, menu_ground)
     for i in range(3):
-        save_png("map_part_0%d.jpg" % (i + 1), 800, 600, map_part(i))
+        save_png("map_area_0%d.jpg" % (i + 1), 800, 600, map_part(i))
     save_png("map_sky.jpg", 800, 600, map_sky)
     save_png("map_menu.jpg", 614, 145, map_bar)
     save_png("map_dno_01.jpg", 219, 209, sea_bed(219, 209))

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -182,7 +183,7 @@ TEST_F(PlayerFilesHostile, AStorageThatCannotBeReadIsKeptAsideAndTheGameStartsAf
     };
     for (const Case& c : cases) {
         for (const std::string& name : FolderNames(home_.GameFolder()))
-            std::system(("rm -rf '" + home_.File(name) + "'").c_str());
+            std::filesystem::remove_all(home_.File(name));
         if (c.folder)
             ASSERT_EQ(::mkdir(Usr().c_str(), 0700), 0);
         else
