@@ -157,7 +157,9 @@ TEST_F(CompoundHostileTest, WeNeverWriteADirectoryWeWouldRefuse) {
     ASSERT_EQ(root.CreateStorage(u"Many", folder), S_OK);
     for (std::size_t i = 0; i <= kMaxStorageElements; ++i) {
         CCompoundStream stream;
-        ASSERT_EQ(folder.CreateStream(Utf8ToUtf16("f" + std::to_string(i)), stream), S_OK);
+        std::string name = std::to_string(i);
+        name.insert(name.begin(), 'f');
+        ASSERT_EQ(folder.CreateStream(Utf8ToUtf16(name), stream), S_OK);
     }
     EXPECT_NE(file.Commit(), S_OK);
     ASSERT_EQ(folder.DestroyElement(u"f0"), S_OK);
