@@ -181,7 +181,9 @@ int CMenuMode::Enter() {
             logoButton = logo;
         }
     }
-    if (CFont* name = Make<CFont>(scene, 3, TypeFont)) {
+    // The name sits in the slot of the main menu's panel, whose picture lies on the window's
+    // layer + 1 (3) and is made after this caption: one layer higher, the name shows over it.
+    if (CFont* name = Make<CFont>(scene, 4, TypeFont)) {
         name->Init(153, 180, 0, 0);
         name->SetText(GetApplication()->playerName);
         name->SetAltRow(1);

@@ -201,13 +201,25 @@ def weed(x, y):
 
 
 def pond(x, y):
-    u, v = (x - 79.5) / 80.0, (y - 54.5) / 55.0
-    return (30, 60, 90, 255 if u * u + v * v < 1 else 0)
+    # A garden pool seen from above: a stone rim round a dark basin, square like the water layer
+    # laid over it, so that the moving water never shows beyond the pool.
+    rim = min(x, y, 159 - x, 109 - y)
+    if rim < 9:
+        grain = (math.sin(x * 1.7 + y * 0.9) + math.sin(x * 0.6 - y * 2.3)) * 6
+        light = 1.0 - rim / 30.0
+        stone = 128 * light + grain
+        return (stone, stone * 0.96, stone * 0.9, 255)
+    depth = min(1.0, (rim - 9) / 30.0)
+    return (30 - 12 * depth, 70 - 25 * depth, 100 - 20 * depth, 255)
 
 
 def water(x, y):
-    w = math.sin(x / 64.0 * 2 * math.pi * 2) * 0.5 + math.sin((x + y) / 64.0 * 2 * math.pi) * 0.5
-    return (60 + 40 * w, 120 + 40 * w, 200 + 30 * w, 255)
+    # Light rippling on the surface: clear water with bright bands where two waves meet, every
+    # wave a whole number of periods across the 64 pixels so that the tile repeats seamlessly.
+    t = 2 * math.pi / 64.0
+    w = math.sin(x * t * 2) + math.sin((x + y) * t) + math.sin((y - 2 * x) * t)
+    band = max(0.0, (w - 1.2) / 1.8)
+    return (200, 225, 255, 30 + 170 * band)
 
 
 def glint(x, y):
@@ -475,8 +487,15 @@ LEVEL_FILES = {
 
 MAIN_MENU = lef(back=[("pond.png", "water.png", 0, (560, 440), (160, 110), 0.5)],
                 flashes=[("glint.png", 1, (150, 120), (32, 32), 1.0, 2.0), ("glint.png", 1, (660, 90), (32, 32), 1.4, 2.6)],
-                fish=[("fish_paths.ase", "fish_sheet.png", "fish_trail.prs", 0, (2, 2), 0)],
+                fish=[("sea_fish_paths.ase", "fish_sheet.png", "fish_trail.prs", 0, (2, 2), 0)],
                 systems=[("leaves.prs", 2, (0, -20))])
+
+# The main menu's fish swim in the sea, coming in from the right and turning back before the
+# menu panel on the left (scenery lies above the panel).
+SEA_FISH_PATHS = shape_file([
+    [(880, 365), (560, 372), (330, 390, 1.0), (560, 410), (880, 420)],
+    [(880, 400), (650, 385), (420, 372), (310, 384, 1.5), (500, 402), (880, 396)],
+])
 
 FISH_PATHS = shape_file([
     [(-80, 470), (200, 440), (420, 500, 1.5), (640, 460), (880, 480)],
@@ -512,6 +531,7 @@ def main():
     for name, text in LEVEL_EFFECTS.items():
         write_text(os.path.join(LEVELS, name), text)
     write_text(os.path.join(LEVELS, "fish_paths.ase"), FISH_PATHS)
+    write_text(os.path.join(LEVELS, "sea_fish_paths.ase"), SEA_FISH_PATHS)
     write_text(os.path.join(LEVELS, "glint_row.ase"), GLINT_ROW)
     for name, text in LEVEL_FILES.items():
         write_text(os.path.join(LEVELS, name + ".lef"), text)

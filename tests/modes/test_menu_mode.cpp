@@ -222,6 +222,26 @@ TEST_F(MenuTest, EveryMainMenuButtonLeadsToItsState) {
     }
 }
 
+// The player's name lies in the slot of the panel's picture: it must be drawn after it.
+TEST_F(MenuTest, ThePlayersNameIsDrawnOverTheMenuPanel) {
+    ToMainMenu();
+    Frames(5);
+    int order = 0, panelAt = -1, nameAt = -1;
+    for (int layer = 0; layer < kLayerCount; ++layer) {
+        for (CGameObject* o : scene.Layer(layer)) {
+            auto* drawn = dynamic_cast<CDrawedObject*>(o);
+            if (drawn && drawn->pictureName.find("Main_menu_base.jpg") != std::string::npos)
+                panelAt = order;
+            if (o == menu.playerCaption.Get()) nameAt = order;
+            ++order;
+        }
+    }
+    ASSERT_GE(panelAt, 0);
+    ASSERT_GE(nameAt, 0);
+    EXPECT_GT(nameAt, panelAt);
+    EXPECT_EQ(menu.playerCaption.Get()->visible, 1);
+}
+
 // OPTION, CREDITS, OK1, OK1: exactly one options window at every step, and back to the menu.
 TEST_F(MenuTest, TheCreditsGoBackToTheOneOptionsWindow) {
     ToMainMenu();
