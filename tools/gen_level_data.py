@@ -76,7 +76,7 @@ def chain_row(c, y, colours, left=40, r=11):
 HELP_PAGES = [
     # title, text lines, drawing
     ("THE CHAIN", ["Shoot balls into the chain.", "Three of a colour burst.",
-                   "Keep the chain from the well!"], "chain"),
+                   "Keep it from the well!"], "chain"),
     ("SUPER BONUS", ["A super bonus is ready!", "Click its button on the bar", "or press 1 to 3."],
      "super"),
     ("THE BOSS", ["Burst the boss's coils.", "Match the shaking ball", "before it is fired."],
@@ -85,7 +85,7 @@ HELP_PAGES = [
     ("AIM HERE", ["Hit the chain beside", "balls of the same colour."], "aim"),
     ("THE SHOP", ["Coins buy better bonuses", "and extra lives.", "Coins sell back at cost."],
      "shop"),
-    ("COMBO LEVEL", ["Every ball has its place.", "Clear the chains to the last."], "chain"),
+    ("COMBO LEVEL", ["Every ball has its place.", "Clear the chains fully."], "chain"),
     ("DESTROY LEVEL", ["Destroy every ball", "before the chains end."], "chain"),
     ("BOSS BEATEN!", ["The boss is defeated.", "Click to go on."], "boss"),
 ]

@@ -451,13 +451,21 @@ def parchment(lines):
 
 
 def make_story():
-    save("Story_menu.jpg", panel(788, 574), opaque=True)
+    # The window's top-left is (6, 13) on the screen: the SKIP button at (560, 524), 113 x 29,
+    # and the wheel at (508, 478), 44 x 89, sit in recesses of the panel; the wheel's recess
+    # has the wheel picture's own ground, so that its edges do not show.
+    story = panel(788, 574)
+    inset(story, 554, 511, 667, 540, (20, 40, 70))
+    story.rect(476, 417, 528, 513, (16, 40, 74))
+    inset(story, 476, 417, 528, 513, (16, 40, 74), 0.0)
+    save("Story_menu.jpg", story, opaque=True)
     save("Story_pergament_01.jpg", parchment(STORY_INTRO), opaque=True)
     save("Story_pobeda.jpg", parchment(STORY_VICTORY), opaque=True)
-    # The frame over the parchment: opaque outside the parchment's window at (266, 285),
+    # The frame over the parchment: opaque round the parchment's window at (266, 285),
     # 362 x 374, with a dark rim; transparent inside (GIF's transparent colour).
     f = Pic(788, 574)
-    x0, y0, x1, y1 = 266 - 181, 285 - 187, 266 + 181, 285 + 187
+    # The frame is drawn 788 x 574 centred at (400, 300): its top-left is (6, 13) on the screen.
+    x0, y0, x1, y1 = 266 - 181 - 6, 285 - 187 - 13, 266 + 181 - 6, 285 + 187 - 13
     for y in range(574):
         for x in range(788):
             inside = x0 <= x < x1 and y0 <= y < y1
