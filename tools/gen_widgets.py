@@ -227,7 +227,7 @@ def sheet(w, h, looks, radius=None):
 def panel(w, h, title_band=True, radius=16):
     c = Canvas(w, h)
     glow_rrect(c, 3, 3, w - 3, h - 3, radius, 3, (0, 0, 0), 0.5)
-    fill_rrect(c, 3, 3, w - 3, h - 3, radius, lambda t: mix((0.10, 0.22, 0.38), (0.04, 0.10, 0.20), t), 0.96)
+    fill_rrect(c, 3, 3, w - 3, h - 3, radius, lambda t: mix((0.10, 0.22, 0.38), (0.04, 0.10, 0.20), t), 1.0)
     if title_band:
         fill_rrect(c, 14, 12, w - 14, 52, 10, lambda t: mix((0.20, 0.36, 0.56), (0.10, 0.22, 0.38), t), 0.9)
         stroke_rrect(c, 14, 12, w - 14, 52, 10, 1.0, (0.62, 0.52, 0.30))
