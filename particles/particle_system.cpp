@@ -1,5 +1,6 @@
 #include "particles/particle_system.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -116,26 +117,6 @@ void CParticleSystem::ReleaseBuffers() {
 
 namespace {
 
-#if defined(__SSE2__)
-/// Each lane limited to [0, 1] exactly as ClampChannel does it: maxps answers its second
-/// operand (0) for a lane that is not above 0 or no number, minps its second (1) for a lane
-/// not below 1.
-inline __m128 Clamp4(__m128 c) {
-    return _mm_min_ps(_mm_max_ps(c, _mm_setzero_ps()), _mm_set1_ps(1.0f));
-}
-#endif
-
-/// range.Lerp(t) into *out, the same products, clamps and sum, four channels at once.
-inline void LerpInto(const ColorRange& range, float t, ColorRGBA* out) {
-#if defined(__SSE2__)
-    const __m128 a = Clamp4(_mm_mul_ps(_mm_loadu_ps(&range.first.r), _mm_set1_ps(1.0f - t)));
-    const __m128 b = Clamp4(_mm_mul_ps(_mm_loadu_ps(&range.second.r), _mm_set1_ps(t)));
-    _mm_storeu_ps(&out->r, Clamp4(_mm_add_ps(a, b)));
-#else
-    *out = range.Lerp(t);
-#endif
-}
-
 /// ParticleColorWord, the four channels at once.
 inline uint32_t ColorWord(const ColorRGBA& c) {
 #if defined(__SSE2__)
@@ -155,8 +136,7 @@ inline uint32_t ColorWord(const ColorRGBA& c) {
 /// the cache on most slots: 30 effects do not fit in it).
 constexpr int kPrefetchAhead = 8;
 
-/// Asks for the cache lines of bytes [p, p + n) (past the end of the slots or vertices too:
-/// a prefetch never faults).
+/// Asks for the cache lines of bytes [p, p + n).
 inline void Prefetch(const void* p, size_t n) {
     const char* c = static_cast<const char*>(p);
     for (size_t i = 0; i < n; i += 64) __builtin_prefetch(c + i);
@@ -435,7 +415,8 @@ void CParticleSystem::ApplyAffector(const CBaseAffector* a, float dt, int begin,
 int CParticleSystem::AgeAndMove(int begin, int end, float dt, int produced, int used) {
     for (int j = begin; j < end; ++j) {
         Particle& p = particles[static_cast<size_t>(j)];
-        Prefetch(particles.data() + j + kPrefetchAhead, sizeof(Particle));
+        Prefetch(particles.data() + std::min(j + kPrefetchAhead, kMaxParticles - 1),
+                 sizeof(Particle));
         passedBy_[static_cast<size_t>(j)] = 0;
         p.age += dt;
         if (p.age > p.lifetime) {
@@ -461,8 +442,7 @@ int CParticleSystem::AgeAndMove(int begin, int end, float dt, int produced, int 
         // The half of the life picks the range and the point on it; one lerp, no branch.
         const float t = LifeFraction(p);
         const bool late = t > 0.5f;
-        LerpInto(late ? p.middleToEnd : p.beginToMiddle, late ? 2.0f * t - 1.0f : 2.0f * t,
-                 &p.colour);
+        p.colour = (late ? p.middleToEnd : p.beginToMiddle).Lerp(late ? 2.0f * t - 1.0f : 2.0f * t);
     }
     return used;
 }
@@ -515,7 +495,8 @@ ObjectMessage* CParticleSystem::Update(FrameInput* in) {
             // The turns first, in a loop of their own (short, so that many run at once).
             TurnsOf(particles.data() + begin, end - begin, turns_.data());
             for (int j = begin; j < end; ++j) {
-                Prefetch(vertices + 4 * (j + kPrefetchAhead), 4 * sizeof(VertexColorTex));
+                Prefetch(vertices + 4 * std::min(j + kPrefetchAhead, kMaxParticles - 1),
+                         4 * sizeof(VertexColorTex));
                 WriteQuad(vertices + 4 * j, particles[static_cast<size_t>(j)], &coords,
                           turns_[static_cast<size_t>(j - begin)]);
             }
