@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/vec2.h"
 
 /// Limits one colour channel to [0, 1]: a value not below 1 becomes 1, a value not above 0
@@ -12,6 +16,14 @@ inline float ClampChannel(float c) {
     const float low = c > 0.0f ? c : 0.0f;
     return low < 1.0f ? low : 1.0f;
 }
+
+#if defined(__SSE2__)
+/// ClampChannel on four lanes, exactly: maxps answers its second operand (0) for a lane that
+/// is not above 0 or no number, minps its second (1) for a lane not below 1.
+inline __m128 Clamp4(__m128 c) {
+    return _mm_min_ps(_mm_max_ps(c, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+}
+#endif
 
 /// Four channels, each kept in [0, 1] by every operation.
 struct ColorRGBA {
@@ -42,7 +54,18 @@ struct ColorRange {
     ColorRGBA second;
 
     /// first x (1 - t) + second x t, every product and the sum clamped.
-    ColorRGBA Lerp(float t) const { return first * (1.0f - t) + second * t; }
+    ColorRGBA Lerp(float t) const {
+#if defined(__SSE2__)
+        // The same products, clamps and sum, four channels at once.
+        ColorRGBA out;
+        const __m128 a = Clamp4(_mm_mul_ps(_mm_loadu_ps(&first.r), _mm_set1_ps(1.0f - t)));
+        const __m128 b = Clamp4(_mm_mul_ps(_mm_loadu_ps(&second.r), _mm_set1_ps(t)));
+        _mm_storeu_ps(&out.r, Clamp4(_mm_add_ps(a, b)));
+        return out;
+#else
+        return first * (1.0f - t) + second * t;
+#endif
+    }
     /// The alpha of Lerp(t) alone (each channel is clamped on its own).
     float LerpAlpha(float t) const {
         return ClampChannel(ClampChannel(first.a * (1.0f - t)) + ClampChannel(second.a * t));

@@ -1,5 +1,7 @@
 #include "particles/particle_system.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +13,10 @@
 #include "particles/particle_trig.h"
 #include "particles/particle_xml.h"
 #include "platform/graphics_device.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -109,17 +115,50 @@ void CParticleSystem::ReleaseBuffers() {
     bufferDevice_ = nullptr;
 }
 
+namespace {
+
+/// ParticleColorWord, the four channels at once.
+inline uint32_t ColorWord(const ColorRGBA& c) {
+#if defined(__SSE2__)
+    const __m128 rgba = _mm_loadu_ps(&c.r);
+    const __m128 bgra = _mm_shuffle_ps(rgba, rgba, _MM_SHUFFLE(3, 0, 1, 2));
+    const __m128 scaled =
+        _mm_add_ps(_mm_mul_ps(_mm_set1_ps(255.0f), Clamp4(bgra)), _mm_set1_ps(0.5f));
+    const __m128i v = _mm_cvttps_epi32(scaled);  // 0 to 255, truncated as the cast does
+    const __m128i words = _mm_packs_epi32(v, v);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+#else
+    return ParticleColorWord(c);
+#endif
+}
+
+/// Slots ahead whose bytes are asked for while the pass works on one (the first turn misses
+/// the cache on most slots: 30 effects do not fit in it).
+constexpr int kPrefetchAhead = 8;
+
+/// Asks for the cache lines of bytes [p, p + n).
+inline void Prefetch(const void* p, size_t n) {
+    const char* c = static_cast<const char*>(p);
+    for (size_t i = 0; i < n; i += 64) __builtin_prefetch(c + i);
+    __builtin_prefetch(c + n - 1);
+}
+
+/// The four vertices of a parked quad.
+inline void WriteParked(VertexColorTex* v) {
+    for (int i = 0; i < 4; ++i) v[i] = VertexColorTex{kParked, kParked, -100.0f, 0u, 0.0f, 0.0f};
+}
+
+}  // namespace
+
 void CParticleSystem::WriteQuad(VertexColorTex* v, const Particle& p, QuadCoords* coords,
                                 const std::array<float, 2>& turn) const {
     if (!p.alive) {
-        for (int i = 0; i < 4; ++i)
-            v[i] = VertexColorTex{kParked, kParked, -100.0f, 0u, 0.0f, 0.0f};
+        WriteParked(v);
         return;
     }
     const float a = p.scale * p.width / 2.0f;
     const float b = p.scale * p.height / 2.0f;
-    const Vec2 corner[4] = {{-a, -b}, {a, -b}, {a, b}, {-a, b}};
-    const uint32_t color = ParticleColorWord(p.colour);
+    const uint32_t color = ColorWord(p.colour);
     // The picture cell of the particle before is mostly this one's too (same emitter).
     QuadCoords& q = *coords;
     if (!q.valid || q.texOffset != p.texOffset || q.width != p.width || q.height != p.height ||
@@ -137,19 +176,46 @@ void CParticleSystem::WriteQuad(VertexColorTex* v, const Particle& p, QuadCoords
         q.vTop = H > 0.0f ? f * p.height / H : 0.0f;
         q.valid = true;
     }
+    // The corners (-a, -b), (a, -b), (a, b), (-a, b) turned as RotateVector turns them, with
+    // the cosine and sine taken once.
+    const float sn = turn[0], cs = turn[1];
+#if defined(__SSE2__)
+    const __m128 x = _mm_setr_ps(-a, a, a, -a), y = _mm_setr_ps(-b, -b, b, b);
+    const __m128 vsn = _mm_set1_ps(sn), vcs = _mm_set1_ps(cs);
+    const __m128 rx = _mm_add_ps(_mm_mul_ps(x, vcs), _mm_mul_ps(y, vsn));
+    const __m128 ry = _mm_sub_ps(_mm_mul_ps(y, vcs), _mm_mul_ps(x, vsn));
+    const __m128 vx = _mm_add_ps(rx, _mm_set1_ps(p.position.x));
+    const __m128 vy = _mm_sub_ps(ry, _mm_set1_ps(p.position.y));
+    const __m128 us = _mm_setr_ps(q.uLeft, q.uRight, q.uRight, q.uLeft);
+    const __m128 vs = _mm_setr_ps(q.vBottom, q.vBottom, q.vTop, q.vTop);
+    // z and the colour word side by side (moved as bits, never computed with).
+    const __m128 zc = _mm_castsi128_ps(_mm_setr_epi32(
+        static_cast<int32_t>(std::bit_cast<uint32_t>(-100.0f)), static_cast<int32_t>(color),
+        static_cast<int32_t>(std::bit_cast<uint32_t>(-100.0f)), static_cast<int32_t>(color)));
+    const __m128 xy01 = _mm_unpacklo_ps(vx, vy), xy23 = _mm_unpackhi_ps(vx, vy);
+    const __m128 uv01 = _mm_unpacklo_ps(us, vs), uv23 = _mm_unpackhi_ps(us, vs);
+    // Four 24-byte vertices are six 16-byte stores.
+    float* o = &v[0].x;
+    _mm_storeu_ps(o + 0, _mm_movelh_ps(xy01, zc));
+    _mm_storeu_ps(o + 4, _mm_shuffle_ps(uv01, xy01, _MM_SHUFFLE(3, 2, 1, 0)));
+    _mm_storeu_ps(o + 8, _mm_movehl_ps(uv01, zc));
+    _mm_storeu_ps(o + 12, _mm_movelh_ps(xy23, zc));
+    _mm_storeu_ps(o + 16, _mm_shuffle_ps(uv23, xy23, _MM_SHUFFLE(3, 2, 1, 0)));
+    _mm_storeu_ps(o + 20, _mm_movehl_ps(uv23, zc));
+#else
+    const Vec2 corner[4] = {{-a, -b}, {a, -b}, {a, b}, {-a, b}};
     const float us[4] = {q.uLeft, q.uRight, q.uRight, q.uLeft};
     const float vs[4] = {q.vBottom, q.vBottom, q.vTop, q.vTop};
-    // The corners turned as RotateVector turns them, with the cosine and sine taken once.
-    const float sn = turn[0], cs = turn[1];
     for (int i = 0; i < 4; ++i) {
         const Vec2 r{corner[i].x * cs + corner[i].y * sn, corner[i].y * cs - corner[i].x * sn};
         v[i] = VertexColorTex{r.x + p.position.x, r.y - p.position.y, -100.0f, color, us[i], vs[i]};
     }
+#endif
 }
 
 namespace {
 
-// One affector's turn over the slots: its rule inline in a loop of its own.
+// One affector's turn over a run of slots: its rule inline in a loop of its own.
 template <class Affector>
 void ApplyRule(const Affector* a, Particle* slots, int count, float dt, const uint8_t* skip) {
     const int mask = a->mask;
@@ -160,34 +226,225 @@ void ApplyRule(const Affector* a, Particle* slots, int count, float dt, const ui
     }
 }
 
+#if defined(__SSE2__)
+
+/// Where four arguments fall in the sine table, as ParticleSinCos finds it: the entry and
+/// the fraction towards the next. False when an argument lies beyond the table's range or is
+/// no number (ParticleSinCos then goes to the C library: the caller takes such a group one
+/// by one).
+struct TableSpots {
+    alignas(16) int32_t entry[4];
+    __m128 fraction;
+};
+
+inline bool FindTableSpots(__m128 x, TableSpots* out) {
+    using namespace particle_trig;
+    const __m128d perRadian = _mm_set1_pd(kSteps / kTwoPi);
+    const __m128d lo = _mm_mul_pd(_mm_cvtps_pd(x), perRadian);
+    const __m128d hi = _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(x, x)), perRadian);
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+    const __m128d limit = _mm_set1_pd(1.0e6 * (kSteps / kTwoPi));
+    const int inside = _mm_movemask_pd(_mm_cmplt_pd(_mm_and_pd(lo, magnitude), limit)) &
+                       _mm_movemask_pd(_mm_cmplt_pd(_mm_and_pd(hi, magnitude), limit));
+    if (inside != 3) return false;
+    // Inside the range every step count fits 32 bits: truncated, then rounded down.
+    const __m128d one = _mm_set1_pd(1.0);
+    __m128d wholeLo = _mm_cvtepi32_pd(_mm_cvttpd_epi32(lo));
+    __m128d wholeHi = _mm_cvtepi32_pd(_mm_cvttpd_epi32(hi));
+    wholeLo = _mm_sub_pd(wholeLo, _mm_and_pd(_mm_cmplt_pd(lo, wholeLo), one));
+    wholeHi = _mm_sub_pd(wholeHi, _mm_and_pd(_mm_cmplt_pd(hi, wholeHi), one));
+    out->fraction =
+        _mm_movelh_ps(_mm_cvtpd_ps(_mm_sub_pd(lo, wholeLo)), _mm_cvtpd_ps(_mm_sub_pd(hi, wholeHi)));
+    const __m128i whole = _mm_unpacklo_epi64(_mm_cvttpd_epi32(wholeLo), _mm_cvttpd_epi32(wholeHi));
+    _mm_store_si128(reinterpret_cast<__m128i*>(out->entry),
+                    _mm_and_si128(whole, _mm_set1_epi32(kSteps - 1)));
+    return true;
+}
+
+/// The table's value at the four spots, `ahead` entries on (0: sine, a quarter: cosine).
+inline __m128 TableAt(const TableSpots& at, int ahead) {
+    const float* t = particle_trig::kTable.data() + ahead;
+    const __m128 v0 = _mm_setr_ps(t[at.entry[0]], t[at.entry[1]], t[at.entry[2]], t[at.entry[3]]);
+    const __m128 v1 =
+        _mm_setr_ps(t[at.entry[0] + 1], t[at.entry[1] + 1], t[at.entry[2] + 1], t[at.entry[3] + 1]);
+    return _mm_add_ps(v0, _mm_mul_ps(_mm_sub_ps(v1, v0), at.fraction));
+}
+
+/// Which of four slots from j on an affector acts on: bit l for slot j + l.
+inline int ActingLanes(const Particle* slots, int j, int mask, const uint8_t* skip) {
+    int lanes = 0;
+    for (int l = 0; l < 4; ++l)
+        if ((!skip || !skip[j + l]) && (slots[j + l].mask & mask) != 0) lanes |= 1 << l;
+    return lanes;
+}
+
+/// One float field of four particles side by side.
+#define VL_GATHER4(slots, j, field)                                                 \
+    _mm_setr_ps((slots)[(j)].field, (slots)[(j) + 1].field, (slots)[(j) + 2].field, \
+                (slots)[(j) + 3].field)
+
+/// The flasher four slots at a time: the same sums as CFlasher::Rule, lane by lane.
+template <>
+void ApplyRule(const CFlasher* a, Particle* slots, int count, float dt, const uint8_t* skip) {
+    const int mask = a->mask;
+    int j = 0;
+    if (a->frequence != 0.0f) {
+        const __m128 frequence = _mm_set1_ps(a->frequence), pi = _mm_set1_ps(3.1415927f);
+        const __m128 amplitude = _mm_set1_ps(a->amplitude), one = _mm_set1_ps(1.0f);
+        for (; j + 4 <= count; j += 4) {
+            const int lanes = ActingLanes(slots, j, mask, skip);
+            if (lanes == 0) continue;
+            const __m128 arg = _mm_mul_ps(_mm_div_ps(VL_GATHER4(slots, j, age), frequence), pi);
+            TableSpots at;
+            if (!FindTableSpots(arg, &at)) {
+                for (int l = 0; l < 4; ++l)
+                    if (lanes & (1 << l)) a->Rule(&slots[j + l], dt);
+                continue;
+            }
+            const __m128 sine = TableAt(at, 0);
+            const __m128 t =
+                _mm_mul_ps(_mm_mul_ps(_mm_add_ps(sine, one), _mm_set1_ps(0.5f)), amplitude);
+            const __m128 first =
+                Clamp4(_mm_mul_ps(VL_GATHER4(slots, j, beginToMiddle.first.a), _mm_sub_ps(one, t)));
+            const __m128 second =
+                Clamp4(_mm_mul_ps(VL_GATHER4(slots, j, beginToMiddle.second.a), t));
+            alignas(16) float alpha[4];
+            _mm_store_ps(alpha, Clamp4(_mm_add_ps(first, second)));
+            for (int l = 0; l < 4; ++l)
+                if (lanes & (1 << l)) slots[j + l].colour.a = alpha[l];
+        }
+    }
+    for (; j < count; ++j) {
+        if (skip && skip[j]) continue;
+        if ((slots[j].mask & mask) == 0) continue;
+        a->Rule(&slots[j], dt);
+    }
+}
+
+/// The scaler four slots at a time: the same sums as CScaler::Rule, lane by lane.
+template <>
+void ApplyRule(const CScaler* a, Particle* slots, int count, float dt, const uint8_t* skip) {
+    const int mask = a->mask;
+    const __m128 min = _mm_set1_ps(a->min), max = _mm_set1_ps(a->max);
+    const __m128 one = _mm_set1_ps(1.0f), hundred = _mm_set1_ps(100.0f);
+    int j = 0;
+    for (; j + 4 <= count; j += 4) {
+        const int lanes = ActingLanes(slots, j, mask, skip);
+        if (lanes == 0) continue;
+        // LifeFraction: age / lifetime, 1 where there is no lifetime.
+        const __m128 lifetime = VL_GATHER4(slots, j, lifetime);
+        const __m128 living = _mm_cmpgt_ps(lifetime, _mm_setzero_ps());
+        const __m128 fraction = _mm_div_ps(VL_GATHER4(slots, j, age), lifetime);
+        const __m128 t = _mm_or_ps(_mm_and_ps(living, fraction), _mm_andnot_ps(living, one));
+        alignas(16) float scale[4];
+        _mm_store_ps(scale,
+                     _mm_div_ps(_mm_add_ps(_mm_mul_ps(min, _mm_sub_ps(one, t)), _mm_mul_ps(max, t)),
+                                hundred));
+        for (int l = 0; l < 4; ++l)
+            if (lanes & (1 << l)) slots[j + l].scale = scale[l];
+    }
+    for (; j < count; ++j) {
+        if (skip && skip[j]) continue;
+        if ((slots[j].mask & mask) == 0) continue;
+        a->Rule(&slots[j], dt);
+    }
+}
+
+/// turns[k] := sine and cosine of the angle of slots[k], k < count, as ParticleSinCos gives
+/// them.
+inline void TurnsOf(const Particle* slots, int count, std::array<float, 2>* turns) {
+    int j = 0;
+    for (; j + 4 <= count; j += 4) {
+        TableSpots at;
+        if (!FindTableSpots(VL_GATHER4(slots, j, angle), &at)) {
+            for (int l = 0; l < 4; ++l)
+                ParticleSinCos(slots[j + l].angle, &turns[j + l][0], &turns[j + l][1]);
+            continue;
+        }
+        const __m128 sine = TableAt(at, 0), cosine = TableAt(at, particle_trig::kSteps / 4);
+        // Four (sine, cosine) pairs side by side, as turns holds them.
+        _mm_storeu_ps(&turns[j][0], _mm_unpacklo_ps(sine, cosine));
+        _mm_storeu_ps(&turns[j + 2][0], _mm_unpackhi_ps(sine, cosine));
+    }
+    for (; j < count; ++j) ParticleSinCos(slots[j].angle, &turns[j][0], &turns[j][1]);
+}
+
+#undef VL_GATHER4
+
+#else
+
+inline void TurnsOf(const Particle* slots, int count, std::array<float, 2>* turns) {
+    for (int j = 0; j < count; ++j) ParticleSinCos(slots[j].angle, &turns[j][0], &turns[j][1]);
+}
+
+#endif
+
 }  // namespace
 
-void CParticleSystem::ApplyAffector(const CBaseAffector* a, float dt, const uint8_t* skip) {
-    Particle* slots = particles.data();
+void CParticleSystem::ApplyAffector(const CBaseAffector* a, float dt, int begin, int end,
+                                    const uint8_t* skip) {
+    Particle* slots = particles.data() + begin;
+    const int n = end - begin;
+    if (skip) skip += begin;
     // The kind names the class.
     switch (a->Kind()) {
         case AffectorKind::Gravitator:
-            ApplyRule(static_cast<const CGravitator*>(a), slots, liveCount, dt, skip);
+            ApplyRule(static_cast<const CGravitator*>(a), slots, n, dt, skip);
             break;
         case AffectorKind::Wind:
-            ApplyRule(static_cast<const CWind*>(a), slots, liveCount, dt, skip);
+            ApplyRule(static_cast<const CWind*>(a), slots, n, dt, skip);
             break;
         case AffectorKind::Flasher:
-            ApplyRule(static_cast<const CFlasher*>(a), slots, liveCount, dt, skip);
+            ApplyRule(static_cast<const CFlasher*>(a), slots, n, dt, skip);
             break;
         case AffectorKind::ChangePhaser:
-            ApplyRule(static_cast<const CChangerPhase*>(a), slots, liveCount, dt, skip);
+            ApplyRule(static_cast<const CChangerPhase*>(a), slots, n, dt, skip);
             break;
         case AffectorKind::Accelerator:
-            ApplyRule(static_cast<const CAccelerator*>(a), slots, liveCount, dt, skip);
+            ApplyRule(static_cast<const CAccelerator*>(a), slots, n, dt, skip);
             break;
         case AffectorKind::WeightLoser:
-            ApplyRule(static_cast<const CWeightLoser*>(a), slots, liveCount, dt, skip);
+            ApplyRule(static_cast<const CWeightLoser*>(a), slots, n, dt, skip);
             break;
         case AffectorKind::Scaler:
-            ApplyRule(static_cast<const CScaler*>(a), slots, liveCount, dt, skip);
+            ApplyRule(static_cast<const CScaler*>(a), slots, n, dt, skip);
             break;
     }
+}
+
+int CParticleSystem::AgeAndMove(int begin, int end, float dt, int produced, int used) {
+    for (int j = begin; j < end; ++j) {
+        Particle& p = particles[static_cast<size_t>(j)];
+        Prefetch(particles.data() + std::min(j + kPrefetchAhead, kMaxParticles - 1),
+                 sizeof(Particle));
+        passedBy_[static_cast<size_t>(j)] = 0;
+        p.age += dt;
+        if (p.age > p.lifetime) {
+            // Spent: a new particle takes the slot, or it is parked.
+            passedBy_[static_cast<size_t>(j)] = 1;
+            if (used < produced) {
+                p = newParticles[static_cast<size_t>(used)];
+                used += 1;
+            } else {
+                p.alive = 0;
+            }
+            continue;
+        }
+        noLiveParticle = 0;
+        p.position.x += p.velocity.x * dt;
+        p.position.y += p.velocity.y * dt;
+        if (p.rotate == 1)
+            p.angle = p.angle + p.degsec * kParticleTwoPi * dt / 360.0f;
+        else if (p.flip == 1)
+            p.angle = std::atan2(-p.velocity.x, p.velocity.y);
+        else
+            p.angle = std::atan2(p.velocity.x, -p.velocity.y);
+        // The half of the life picks the range and the point on it; one lerp, no branch.
+        const float t = LifeFraction(p);
+        const bool late = t > 0.5f;
+        p.colour = (late ? p.middleToEnd : p.beginToMiddle).Lerp(late ? 2.0f * t - 1.0f : 2.0f * t);
+    }
+    return used;
 }
 
 ObjectMessage* CParticleSystem::Update(FrameInput* in) {
@@ -210,10 +467,12 @@ ObjectMessage* CParticleSystem::Update(FrameInput* in) {
         if (allFinished && noLiveParticle == 1 && dieWhenFinished == 1) Kill();
     }
 
-    // The particle pass. The first affector's turn ages, moves and refills the slots, then
-    // each affector acts on every slot in list order, then the last turn writes the quads. A
-    // slot that was refilled or parked in the first turn is passed by the first affector only.
-    // Each affector's turn is one tight loop with its rule inline.
+    // The particle pass. The first turn ages, moves and refills the slots (in slot order),
+    // then each affector acts on every slot in list order, then the last turn writes the
+    // quads. A slot that was refilled or parked in the first turn is passed by the first
+    // affector only. Particles do not touch each other, so the turns run over a short run of
+    // slots at a time, which stays in the nearest cache from the first turn to the last; each
+    // affector's turn is one tight loop with its rule inline.
     VertexColorTex* vertices = nullptr;
     if (vertexBuffer && !affectors.empty())
         vertices = static_cast<VertexColorTex*>(vertexBuffer->Lock(true));
@@ -221,52 +480,26 @@ ObjectMessage* CParticleSystem::Update(FrameInput* in) {
     noLiveParticle = 1;
     const size_t affectorCount = affectors.size();
     if (affectorCount > 0) {
-        for (int j = 0; j < liveCount; ++j) {
-            Particle& p = particles[static_cast<size_t>(j)];
-            passedBy_[static_cast<size_t>(j)] = 0;
-            p.age += dt;
-            if (p.age > p.lifetime) {
-                // Spent: a new particle takes the slot, or it is parked.
-                passedBy_[static_cast<size_t>(j)] = 1;
-                if (used < produced) {
-                    p = newParticles[static_cast<size_t>(used)];
-                    used += 1;
-                } else {
-                    p.alive = 0;
-                }
-                continue;
-            }
-            noLiveParticle = 0;
-            p.position.x += p.velocity.x * dt;
-            p.position.y += p.velocity.y * dt;
-            if (p.rotate == 1)
-                p.angle = p.angle + p.degsec * kParticleTwoPi * dt / 360.0f;
-            else if (p.flip == 1)
-                p.angle = std::atan2(-p.velocity.x, p.velocity.y);
-            else
-                p.angle = std::atan2(p.velocity.x, -p.velocity.y);
-            // The half of the life picks the range and the point on it; one lerp, no branch.
-            const float t = LifeFraction(p);
-            const bool late = t > 0.5f;
-            const ColorRange& range = late ? p.middleToEnd : p.beginToMiddle;
-            p.colour = range.Lerp(late ? 2.0f * t - 1.0f : 2.0f * t);
+        QuadCoords coords;
+        if (particleTexture) {
+            coords.imageWidth = static_cast<float>(particleTexture->imageWidth);
+            coords.imageHeight = static_cast<float>(particleTexture->imageHeight);
         }
-        for (size_t ai = 0; ai < affectorCount; ++ai)
-            ApplyAffector(affectors[ai].get(), dt, ai == 0 ? passedBy_.data() : nullptr);
-        if (vertices) {
-            QuadCoords coords;
-            if (particleTexture) {
-                coords.imageWidth = static_cast<float>(particleTexture->imageWidth);
-                coords.imageHeight = static_cast<float>(particleTexture->imageHeight);
-            }
+        for (int begin = 0; begin < liveCount; begin += kPassRun) {
+            const int end = liveCount - begin < kPassRun ? liveCount : begin + kPassRun;
+            used = AgeAndMove(begin, end, dt, produced, used);
+            for (size_t ai = 0; ai < affectorCount; ++ai)
+                ApplyAffector(affectors[ai].get(), dt, begin, end,
+                              ai == 0 ? passedBy_.data() : nullptr);
+            if (!vertices) continue;
             // The turns first, in a loop of their own (short, so that many run at once).
-            for (int j = 0; j < liveCount; ++j)
-                ParticleSinCos(particles[static_cast<size_t>(j)].angle,
-                               &turns_[static_cast<size_t>(j)][0],
-                               &turns_[static_cast<size_t>(j)][1]);
-            for (int j = 0; j < liveCount; ++j)
+            TurnsOf(particles.data() + begin, end - begin, turns_.data());
+            for (int j = begin; j < end; ++j) {
+                Prefetch(vertices + 4 * std::min(j + kPrefetchAhead, kMaxParticles - 1),
+                         4 * sizeof(VertexColorTex));
                 WriteQuad(vertices + 4 * j, particles[static_cast<size_t>(j)], &coords,
-                          turns_[static_cast<size_t>(j)]);
+                          turns_[static_cast<size_t>(j - begin)]);
+            }
         }
     }
 
@@ -277,9 +510,7 @@ ObjectMessage* CParticleSystem::Update(FrameInput* in) {
     // Their quads are written from the next update on; until then they stay parked (a
     // discarded buffer keeps nothing of its old content).
     if (vertices) {
-        for (int j = before; j < liveCount; ++j)
-            for (int i = 0; i < 4; ++i)
-                vertices[4 * j + i] = VertexColorTex{kParked, kParked, -100.0f, 0u, 0.0f, 0.0f};
+        for (int j = before; j < liveCount; ++j) WriteParked(vertices + 4 * j);
         vertexBuffer->Unlock();
     }
 

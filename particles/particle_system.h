@@ -125,10 +125,17 @@ private:
     /// One quad; turn holds the sine and cosine of the particle's angle.
     void WriteQuad(VertexColorTex* v, const Particle& p, QuadCoords* coords,
                    const std::array<float, 2>& turn) const;
-    /// One affector's turn over the slots (those marked in skip, when given, passed by).
-    void ApplyAffector(const CBaseAffector* affector, float dt, const uint8_t* skip);
-    CGraphicsDevice* bufferDevice_ = nullptr;                  // the device that made the buffers
-    std::array<std::array<float, 2>, kMaxParticles> turns_{};  // sine, cosine of each angle
+    /// Slots the pass takes at a time (small enough to stay in the nearest cache).
+    static constexpr int kPassRun = 32;
+    /// The first turn over slots [begin, end): ageing, refilling from newParticles[used] on
+    /// (produced made this update), motion, turning and colour. Returns the new used count.
+    int AgeAndMove(int begin, int end, float dt, int produced, int used);
+    /// One affector's turn over slots [begin, end) (those marked in skip, when given, passed
+    /// by).
+    void ApplyAffector(const CBaseAffector* affector, float dt, int begin, int end,
+                       const uint8_t* skip);
+    CGraphicsDevice* bufferDevice_ = nullptr;             // the device that made the buffers
+    std::array<std::array<float, 2>, kPassRun> turns_{};  // sine, cosine of a run's angles
     std::array<uint8_t, kMaxParticles> passedBy_{};  // 1: the first affector passes the slot by
 };
 
