@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -26,6 +27,9 @@
 
 namespace compound_detail {
 
+// Node::gsfIndex before it is worked out.
+constexpr int kGsfUnknown = -2;
+
 struct Node {
     std::u16string name;
     CompoundElementType type = CompoundElementType::Stream;
@@ -42,8 +46,10 @@ struct Node {
     // stream's when it is first opened.
     bool fromFile = false;
     std::weak_ptr<Node> parent;
-    int gsfIndex = -1;            // position among libgsf's children of the parent; -1 none
-    bool gsfMapped = false;       // storages: the children's positions are worked out
+    int gsfIndex = kGsfUnknown;   // position among libgsf's children of the parent; -1 none
+    std::size_t position = 0;     // position among our children of the parent when read
+    bool gsfMapped = false;       // storages: all the children's positions are worked out
+    bool namesDistinct = true;    // storages: no two children of the same stored name
     GsfInfile* infile = nullptr;  // storages
 
     // The name as stored, kept when libgsf could not write it back as it is (a lone
@@ -66,6 +72,7 @@ struct FileState {
 }  // namespace compound_detail
 
 using compound_detail::FileState;
+using compound_detail::kGsfUnknown;
 using compound_detail::Node;
 
 namespace {
@@ -193,6 +200,7 @@ void MapGsfChildren(Node& storage) {
             used[std::size_t(found)] = true;
             child->gsfIndex = found;
         } else {
+            child->gsfIndex = -1;
             unmatched.push_back(child.get());
         }
     }
@@ -207,12 +215,40 @@ void MapGsfChildren(Node& storage) {
     if (unmatched.size() == 1 && leftCount == 1) unmatched.front()->gsfIndex = left;
 }
 
+// True when `utf8` (libgsf's name) is `name` converted to UTF-8.
+bool SameName(const std::u16string& name, const char* utf8) {
+    std::size_t i = 0;
+    for (; i < name.size(); ++i) {
+        const char16_t unit = name[i];
+        if (unit >= 0x80) return Utf16ToUtf8(name) == utf8;
+        if (utf8[i] != static_cast<char>(unit)) return false;  // also at the terminator
+    }
+    return utf8[i] == '\0';
+}
+
 // libgsf's object of a child of a storage, or null.
 GsfInput* OpenGsfChild(Node& node) {
     auto parent = node.parent.lock();
     if (!parent) return nullptr;
     if (!OpenGsfStorage(*parent)) return nullptr;
-    MapGsfChildren(*parent);
+    if (node.gsfIndex == kGsfUnknown && !parent->gsfMapped) {
+        // libgsf keeps the format's order too: the child at our own position is the one when
+        // it bears the name (with no two siblings of one name that is what the mapping of
+        // all children would find). Saves working out the whole storage's names.
+        if (parent->namesDistinct && !node.keepsStoredName &&
+            node.position < static_cast<std::size_t>(INT_MAX)) {
+            const int position = static_cast<int>(node.position);
+            if (GsfInput* child = gsf_infile_child_by_index(parent->infile, position)) {
+                const char* name = gsf_input_name(child);
+                if (name && SameName(node.name, name)) {
+                    node.gsfIndex = position;
+                    return child;
+                }
+                g_object_unref(child);
+            }
+        }
+    }
+    if (node.gsfIndex == kGsfUnknown) MapGsfChildren(*parent);
     if (node.gsfIndex < 0) return nullptr;
     return gsf_infile_child_by_index(parent->infile, node.gsfIndex);
 }
@@ -296,6 +332,12 @@ HRESULT BuildTree(CompoundDirectory& directory, GsfInfile* infile, bool writable
                          [](const std::shared_ptr<Node>& a, const std::shared_ptr<Node>& b) {
                              return NameLess(a->name, b->name);
                          });
+        // Names equal but for case sort next to each other.
+        for (std::size_t p = 0; p < node.children.size(); ++p) {
+            node.children[p]->position = p;
+            if (p > 0 && !NameLess(node.children[p - 1]->name, node.children[p]->name))
+                node.namesDistinct = false;
+        }
     }
     root = nodes[0];
     root->type = CompoundElementType::Storage;
