@@ -30,31 +30,33 @@ namespace compound_detail {
 // Node::gsfIndex before it is worked out.
 constexpr int kGsfUnknown = -2;
 
+// The fields an open reads come first, beside the shared count that make_shared puts in front.
 struct Node {
-    std::u16string name;
     CompoundElementType type = CompoundElementType::Stream;
-    std::vector<std::shared_ptr<Node>> children;  // sorted in the format's order
-
-    // Streams: the content once loaded or written (held), or a cache of a read-only load
-    // that is dropped when no handle uses it any more.
-    std::shared_ptr<std::vector<unsigned char>> data;
-    std::weak_ptr<std::vector<unsigned char>> cache;
-    std::uint64_t size = 0;  // size of a stream that is not loaded
+    bool listed = true;  // the name keeps the rules (IsValidCompoundName): listed and opened
 
     // Elements listed from a file: where libgsf finds them. Nothing of libgsf is opened while
     // listing; a storage's libgsf object is opened when something below it is first read, a
     // stream's when it is first opened.
     bool fromFile = false;
-    std::weak_ptr<Node> parent;
-    int gsfIndex = kGsfUnknown;   // position among libgsf's children of the parent; -1 none
-    std::size_t position = 0;     // position among our children of the parent when read
-    bool gsfMapped = false;       // storages: all the children's positions are worked out
-    bool namesDistinct = true;    // storages: no two children of the same stored name
-    GsfInfile* infile = nullptr;  // storages
-
-    // The name as stored, kept when libgsf could not write it back as it is (a lone
-    // surrogate, an empty or overlong name), so a commit never renames the element.
+    bool gsfMapped = false;     // storages: all the children's positions are worked out
+    bool namesDistinct = true;  // storages: no two children of the same stored name
+    // The name as stored is kept (storedName) when libgsf could not write it back as it is
+    // (a lone surrogate, an empty or overlong name), so a commit never renames the element.
     bool keepsStoredName = false;
+    int gsfIndex = kGsfUnknown;   // position among libgsf's children of the parent; -1 none
+    std::uint64_t size = 0;       // size of a stream that is not loaded
+    std::size_t position = 0;     // position among our children of the parent when read
+    GsfInfile* infile = nullptr;  // storages
+    std::weak_ptr<Node> parent;
+
+    // Streams: the content once loaded or written (held), or a cache of a read-only load
+    // that is dropped when no handle uses it any more.
+    std::weak_ptr<std::vector<unsigned char>> cache;
+    std::shared_ptr<std::vector<unsigned char>> data;
+
+    std::u16string name;
+    std::vector<std::shared_ptr<Node>> children;  // sorted in the format's order
     std::array<unsigned char, 66> storedName{};
 
     ~Node() {
@@ -92,6 +94,20 @@ void InitGsf() {
 
 bool NameLess(const std::u16string& a, const std::u16string& b) {
     return CompoundNameLess(a, b);
+}
+
+// CompoundNameLess, for sorting a whole directory's names.
+inline bool NameLessInline(const std::u16string& a, const std::u16string& b) {
+    if (a.size() != b.size()) return a.size() < b.size();
+    const char16_t* pa = a.data();
+    const char16_t* pb = b.data();
+    for (std::size_t i = 0, n = a.size(); i < n; ++i) {
+        if (pa[i] == pb[i]) continue;
+        const int ca = (pa[i] >= u'a' && pa[i] <= u'z') ? pa[i] - 32 : pa[i];
+        const int cb = (pb[i] >= u'a' && pb[i] <= u'z') ? pb[i] - 32 : pb[i];
+        if (ca != cb) return ca < cb;
+    }
+    return false;
 }
 
 std::vector<std::shared_ptr<Node>>::iterator LowerBound(Node& parent, const std::u16string& name) {
@@ -310,32 +326,41 @@ HRESULT BuildTree(CompoundDirectory& directory, GsfInfile* infile, bool writable
         node->type = entry.type == 2 ? CompoundElementType::Stream : CompoundElementType::Storage;
         node->size = entry.size;
         node->fromFile = true;
+        node->listed = IsValidCompoundName(node->name);
         if (i > 0 && !GsfWritesName(node->name)) {
             node->keepsStoredName = true;
             node->storedName = entry.rawName;
         }
         nodes[i] = std::move(node);
     }
+    struct SortKey {
+        const std::u16string* name;
+        std::uint32_t entry;
+    };
+    std::vector<SortKey> order;
     for (std::size_t i = 0; i < directory.entries.size(); ++i) {
         Node& node = *nodes[i];
-        node.children.reserve(directory.entries[i].children.size());
-        for (std::uint32_t c : directory.entries[i].children) {
+        const std::vector<std::uint32_t>& children = directory.entries[i].children;
+        for (std::uint32_t c : children) {
             depth[c] = depth[i] + 1;
             if (depth[c] > kMaxDepth) {
                 if (why) *why = "its storages are nested too deep";
                 return STG_E_INVALIDHEADER;
             }
             nodes[c]->parent = nodes[i];
-            node.children.push_back(nodes[c]);
         }
-        std::stable_sort(node.children.begin(), node.children.end(),
-                         [](const std::shared_ptr<Node>& a, const std::shared_ptr<Node>& b) {
-                             return NameLess(a->name, b->name);
-                         });
+        // Sorted as keys side by side, then the nodes are handed over in that order.
+        order.clear();
+        for (std::uint32_t c : children) order.push_back({&nodes[c]->name, c});
+        std::stable_sort(order.begin(), order.end(), [](const SortKey& a, const SortKey& b) {
+            return NameLessInline(*a.name, *b.name);
+        });
+        node.children.reserve(order.size());
+        for (const SortKey& key : order) node.children.push_back(nodes[key.entry]);
         // Names equal but for case sort next to each other.
         for (std::size_t p = 0; p < node.children.size(); ++p) {
             node.children[p]->position = p;
-            if (p > 0 && !NameLess(node.children[p - 1]->name, node.children[p]->name))
+            if (p > 0 && !NameLessInline(node.children[p - 1]->name, node.children[p]->name))
                 node.namesDistinct = false;
         }
     }
@@ -510,10 +535,19 @@ bool RunHook(CompoundCommitStep step) {
 
 bool IsValidCompoundName(const std::u16string& name) {
     // Well-formed UTF-16 too: a lone surrogate cannot pass through libgsf's UTF-8 names and
-    // would come back as another name.
-    if (!GsfWritesName(name)) return false;
-    for (char16_t c : name) {
-        if (c == u'/' || c == u'\\' || c == u':' || c == u'!') return false;
+    // would come back as another name. One pass: GsfWritesName and the refused characters.
+    const std::size_t n = name.size();
+    if (n == 0 || n > kMaxCompoundNameUnits) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char16_t c = name[i];
+        if (c < 0x80) {
+            if (c == 0 || c == u'/' || c == u'\\' || c == u':' || c == u'!') return false;
+        } else if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 1 >= n || name[i + 1] < 0xDC00 || name[i + 1] > 0xDFFF) return false;
+            ++i;
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            return false;
+        }
     }
     return true;
 }
@@ -523,6 +557,36 @@ bool CompoundNamesEqual(const std::u16string& a, const std::u16string& b) {
 }
 
 // ---- CCompoundStream ----------------------------------------------------------------------
+
+CCompoundStream::CGsfRef::CGsfRef(const CGsfRef& other) : object_(other.object_) {
+    if (object_) g_object_ref(object_);
+}
+
+CCompoundStream::CGsfRef& CCompoundStream::CGsfRef::operator=(const CGsfRef& other) {
+    if (other.object_) g_object_ref(other.object_);
+    Reset();
+    object_ = other.object_;
+    return *this;
+}
+
+CCompoundStream::CGsfRef& CCompoundStream::CGsfRef::operator=(CGsfRef&& other) noexcept {
+    if (this != &other) {
+        Reset();
+        object_ = other.object_;
+        other.object_ = nullptr;
+    }
+    return *this;
+}
+
+void CCompoundStream::CGsfRef::Adopt(void* object) {
+    Reset();
+    object_ = object;
+}
+
+void CCompoundStream::CGsfRef::Reset() {
+    if (object_) g_object_unref(object_);
+    object_ = nullptr;
+}
 
 CCompoundStream::CCompoundStream() = default;
 CCompoundStream::~CCompoundStream() = default;
@@ -578,7 +642,7 @@ std::size_t CCompoundStream::Read(void* buffer, std::size_t size) {
         std::memcpy(buffer, data_->data() + position_, n);
     } else {
         // Straight from the file into the caller's buffer: no copy of the whole stream.
-        GsfInput* source = static_cast<GsfInput*>(ownSource_.get());
+        GsfInput* source = static_cast<GsfInput*>(ownSource_.Get());
         if (!source || gsf_input_seek(source, static_cast<gsf_off_t>(position_), G_SEEK_SET) ||
             !gsf_input_read(source, n, static_cast<guint8*>(buffer)))
             return 0;
@@ -611,7 +675,7 @@ void CCompoundStream::Release() {
     node_.reset();
     file_.reset();
     data_.reset();
-    ownSource_.reset();
+    ownSource_.Reset();
     position_ = 0;
     writable_ = false;
 }
@@ -619,7 +683,7 @@ void CCompoundStream::Release() {
 const std::vector<unsigned char>* CCompoundStream::Bytes() const {
     if (!data_ && node_) data_ = node_->cache.lock();
     if (!data_ && ownSource_) {
-        data_ = ReadWholeInput(static_cast<GsfInput*>(ownSource_.get()), node_->size);
+        data_ = ReadWholeInput(static_cast<GsfInput*>(ownSource_.Get()), node_->size);
         if (data_) node_->cache = data_;
     }
     if (!data_ && node_) data_ = LoadData(*node_);
@@ -655,7 +719,7 @@ std::vector<CompoundElement> CCompoundStorage::Enumerate(std::size_t maxCount) c
         const auto& child = node_->children[index];
         if (out.size() >= maxCount) break;
         // Elements whose stored names break the rules stay in the file untouched, unlisted.
-        if (!IsValidCompoundName(child->name)) continue;
+        if (!child->listed) continue;
         CompoundElement element;
         element.name = child->name;
         element.type = child->type;
@@ -683,7 +747,7 @@ void CCompoundStorage::ForEachElement(
     if (!node_) return;
     for (std::size_t index = 0; index < node_->children.size(); ++index) {
         const Node& child = *node_->children[index];
-        if (IsValidCompoundName(child.name)) fn(child.name, child.type, index);
+        if (child.listed) fn(child.name, child.type, index);
     }
 }
 
@@ -753,7 +817,7 @@ HRESULT CCompoundStorage::OpenChildStream(const std::shared_ptr<Node>& child, Co
             g_object_unref(input);
             return STG_E_READFAULT;
         }
-        out.ownSource_ = std::shared_ptr<void>(input, [](void* p) { g_object_unref(p); });
+        out.ownSource_.Adopt(input);
     }
     out.node_ = child;
     out.file_ = file_;

@@ -137,9 +137,27 @@ private:
     // The content in memory; null for a stream of a read-only file that reads straight from
     // the file until Bytes() asks for it whole.
     mutable std::shared_ptr<std::vector<unsigned char>> data_;
-    // A small stream of a read-only file: the libgsf object that holds it, owned by the
-    // handles (so it goes with the last one).
-    std::shared_ptr<void> ownSource_;
+    // One reference to a libgsf object (its own reference count, shared by copies).
+    class CGsfRef {
+    public:
+        CGsfRef() = default;
+        ~CGsfRef() { Reset(); }
+        CGsfRef(const CGsfRef& other);
+        CGsfRef& operator=(const CGsfRef& other);
+        CGsfRef(CGsfRef&& other) noexcept : object_(other.object_) { other.object_ = nullptr; }
+        CGsfRef& operator=(CGsfRef&& other) noexcept;
+        /// Takes over a reference the caller holds.
+        void Adopt(void* object);
+        void Reset();
+        void* Get() const { return object_; }
+        explicit operator bool() const { return object_ != nullptr; }
+
+    private:
+        void* object_ = nullptr;
+    };
+    // A stream of a read-only file: the libgsf object it reads from, owned by the handles
+    // (so it goes with the last one).
+    CGsfRef ownSource_;
     std::uint64_t position_ = 0;
     bool writable_ = false;
 };
