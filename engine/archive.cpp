@@ -25,7 +25,7 @@ constexpr std::size_t kMaxListedElements = 1000;
 
 // The name as the original kept it: converted to code page 1252 (at most 99 bytes, stopping
 // at a zero unit, '?' for characters without a byte), ASCII letters upper-cased.
-void UpperName(const std::u16string& name, std::string& narrow) {
+void UpperName(std::u16string_view name, std::string& narrow) {
     const std::size_t n = std::min<std::size_t>(name.size(), 99);
     narrow.resize(n);
     std::size_t length = 0;
@@ -51,7 +51,7 @@ bool BuildArchiveTree(const CCompoundStorage& storage, CArchiveNode* node) {
     std::size_t listed = 0;
     std::string key;
     storage.ForEachElement(
-        [&](const std::u16string& name, CompoundElementType type, std::size_t index) {
+        [&](std::u16string_view name, CompoundElementType type, std::size_t index) {
             if (listed >= kMaxListedElements) return;
             ++listed;
             CArchiveEntry entry;

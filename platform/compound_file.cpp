@@ -55,9 +55,17 @@ struct Node {
     std::weak_ptr<std::vector<unsigned char>> cache;
     std::shared_ptr<std::vector<unsigned char>> data;
 
-    std::u16string name;
+    // The name's units, kept in the node (no allocation of their own): at most 32 are stored.
+    std::uint8_t nameLength = 0;
+    std::array<char16_t, 32> nameUnits;
     std::vector<std::shared_ptr<Node>> children;  // sorted in the format's order
     std::array<unsigned char, 66> storedName{};
+
+    std::u16string_view Name() const { return {nameUnits.data(), nameLength}; }
+    void SetName(std::u16string_view units) {
+        nameLength = static_cast<std::uint8_t>(std::min<std::size_t>(units.size(), 32));
+        std::copy_n(units.data(), nameLength, nameUnits.data());
+    }
 
     ~Node() {
         if (infile) g_object_unref(infile);
@@ -92,12 +100,12 @@ void InitGsf() {
     std::call_once(once, [] { gsf_init(); });
 }
 
-bool NameLess(const std::u16string& a, const std::u16string& b) {
+bool NameLess(std::u16string_view a, std::u16string_view b) {
     return CompoundNameLess(a, b);
 }
 
 // CompoundNameLess, for sorting a whole directory's names.
-inline bool NameLessInline(const std::u16string& a, const std::u16string& b) {
+inline bool NameLessInline(std::u16string_view a, std::u16string_view b) {
     if (a.size() != b.size()) return a.size() < b.size();
     const char16_t* pa = a.data();
     const char16_t* pb = b.data();
@@ -110,30 +118,33 @@ inline bool NameLessInline(const std::u16string& a, const std::u16string& b) {
     return false;
 }
 
-std::vector<std::shared_ptr<Node>>::iterator LowerBound(Node& parent, const std::u16string& name) {
+std::vector<std::shared_ptr<Node>>::iterator LowerBound(Node& parent, std::u16string_view name) {
     return std::lower_bound(parent.children.begin(), parent.children.end(), name,
-                            [](const std::shared_ptr<Node>& n, const std::u16string& key) {
-                                return NameLess(n->name, key);
+                            [](const std::shared_ptr<Node>& n, std::u16string_view key) {
+                                return NameLess(n->Name(), key);
                             });
 }
 
-std::shared_ptr<Node> FindChild(Node& parent, const std::u16string& name) {
+std::shared_ptr<Node> FindChild(Node& parent, std::u16string_view name) {
     auto it = LowerBound(parent, name);
-    if (it != parent.children.end() && CompoundNamesEqual((*it)->name, name)) return *it;
+    if (it != parent.children.end() && EqualsIgnoreAsciiCase((*it)->Name(), name)) return *it;
     return nullptr;
 }
 
 void InsertChild(Node& parent, std::shared_ptr<Node> child) {
-    auto it = std::upper_bound(parent.children.begin(), parent.children.end(), child->name,
-                               [](const std::u16string& key, const std::shared_ptr<Node>& n) {
-                                   return NameLess(key, n->name);
+    auto it = std::upper_bound(parent.children.begin(), parent.children.end(), child->Name(),
+                               [](std::u16string_view key, const std::shared_ptr<Node>& n) {
+                                   return NameLess(key, n->Name());
                                });
     parent.children.insert(it, std::move(child));
 }
 
+// IsValidCompoundName of a name the tree holds.
+bool ValidName(std::u16string_view name);
+
 // True when libgsf writes `name` back exactly: 1 to 31 units of well-formed UTF-16 without a
 // zero unit.
-bool GsfWritesName(const std::u16string& name) {
+bool GsfWritesName(std::u16string_view name) {
     if (name.empty() || name.size() > kMaxCompoundNameUnits) return false;
     for (std::size_t i = 0; i < name.size(); ++i) {
         const char16_t c = name[i];
@@ -191,7 +202,7 @@ void MapGsfChildren(Node& storage) {
         const auto& child = storage.children[position];
         int found = -1;
         if (!child->keepsStoredName) {
-            utf8 = Utf16ToUtf8(child->name);
+            utf8 = Utf16ToUtf8(child->Name());
             // libgsf keeps the format's order too, so the same position is tried first.
             if (position < names.size() && !used[position] && utf8 == names[position]) {
                 used[position] = true;
@@ -232,7 +243,7 @@ void MapGsfChildren(Node& storage) {
 }
 
 // True when `utf8` (libgsf's name) is `name` converted to UTF-8.
-bool SameName(const std::u16string& name, const char* utf8) {
+bool SameName(std::u16string_view name, const char* utf8) {
     std::size_t i = 0;
     for (; i < name.size(); ++i) {
         const char16_t unit = name[i];
@@ -256,7 +267,7 @@ GsfInput* OpenGsfChild(Node& node) {
             const int position = static_cast<int>(node.position);
             if (GsfInput* child = gsf_infile_child_by_index(parent->infile, position)) {
                 const char* name = gsf_input_name(child);
-                if (name && SameName(node.name, name)) {
+                if (name && SameName(node.Name(), name)) {
                     node.gsfIndex = position;
                     return child;
                 }
@@ -322,19 +333,30 @@ HRESULT BuildTree(CompoundDirectory& directory, GsfInfile* infile, bool writable
     for (std::size_t i = 0; i < directory.entries.size(); ++i) {
         CompoundDirectoryEntry& entry = directory.entries[i];
         auto node = std::make_shared<Node>();
-        node->name = std::move(entry.name);
+        // The stored units up to the first zero unit, as the directory's reading gives them.
+        const std::uint16_t nameBytes =
+            static_cast<std::uint16_t>(entry.rawName[64] | entry.rawName[65] << 8);
+        std::size_t units = 0;
+        if (nameBytes > 0 && nameBytes <= 64) {
+            for (; units < nameBytes / 2u; ++units) {
+                node->nameUnits[units] = static_cast<char16_t>(entry.rawName[2 * units] |
+                                                               entry.rawName[2 * units + 1] << 8);
+                if (node->nameUnits[units] == 0) break;
+            }
+        }
+        node->nameLength = static_cast<std::uint8_t>(units);
         node->type = entry.type == 2 ? CompoundElementType::Stream : CompoundElementType::Storage;
         node->size = entry.size;
         node->fromFile = true;
-        node->listed = IsValidCompoundName(node->name);
-        if (i > 0 && !GsfWritesName(node->name)) {
+        node->listed = ValidName(node->Name());
+        if (i > 0 && !GsfWritesName(node->Name())) {
             node->keepsStoredName = true;
             node->storedName = entry.rawName;
         }
         nodes[i] = std::move(node);
     }
     struct SortKey {
-        const std::u16string* name;
+        std::u16string_view name;
         std::uint32_t entry;
     };
     std::vector<SortKey> order;
@@ -351,16 +373,16 @@ HRESULT BuildTree(CompoundDirectory& directory, GsfInfile* infile, bool writable
         }
         // Sorted as keys side by side, then the nodes are handed over in that order.
         order.clear();
-        for (std::uint32_t c : children) order.push_back({&nodes[c]->name, c});
+        for (std::uint32_t c : children) order.push_back({nodes[c]->Name(), c});
         std::stable_sort(order.begin(), order.end(), [](const SortKey& a, const SortKey& b) {
-            return NameLessInline(*a.name, *b.name);
+            return NameLessInline(a.name, b.name);
         });
         node.children.reserve(order.size());
         for (const SortKey& key : order) node.children.push_back(nodes[key.entry]);
         // Names equal but for case sort next to each other.
         for (std::size_t p = 0; p < node.children.size(); ++p) {
             node.children[p]->position = p;
-            if (p > 0 && !NameLessInline(node.children[p - 1]->name, node.children[p]->name))
+            if (p > 0 && !NameLessInline(node.children[p - 1]->Name(), node.children[p]->Name()))
                 node.namesDistinct = false;
         }
     }
@@ -397,7 +419,7 @@ HRESULT OpenInput(GsfInput* input, bool writable, const std::string& path,
         return !gsf_input_seek(input, static_cast<gsf_off_t>(offset), G_SEEK_SET) &&
                gsf_input_read(input, n, static_cast<guint8*>(buffer)) != nullptr;
     };
-    if (!ReadCompoundDirectory(read, fileSize, directory, why)) return STG_E_INVALIDHEADER;
+    if (!ReadCompoundDirectory(read, fileSize, directory, why, false)) return STG_E_INVALIDHEADER;
     GError* error = nullptr;
     GsfInfile* infile = gsf_infile_msole_new(input, &error);
     g_clear_error(&error);
@@ -423,7 +445,7 @@ struct WriteState {
 // The name libgsf writes for `child`: its own, or for an element whose stored name libgsf
 // cannot write, a placeholder that BalanceCompoundDirectory replaces with the stored bytes.
 std::string GsfNameFor(const Node& parent, const Node& child, WriteState& state) {
-    if (!child.keepsStoredName) return Utf16ToUtf8(child.name);
+    if (!child.keepsStoredName) return Utf16ToUtf8(child.Name());
     CompoundNamePatch patch;
     patch.raw = child.storedName;
     for (std::size_t n = state.patches.size();; ++n) {
@@ -534,6 +556,12 @@ bool RunHook(CompoundCommitStep step) {
 // ---- names --------------------------------------------------------------------------------
 
 bool IsValidCompoundName(const std::u16string& name) {
+    return ValidName(name);
+}
+
+namespace {
+
+bool ValidName(std::u16string_view name) {
     // Well-formed UTF-16 too: a lone surrogate cannot pass through libgsf's UTF-8 names and
     // would come back as another name. One pass: GsfWritesName and the refused characters.
     const std::size_t n = name.size();
@@ -551,6 +579,8 @@ bool IsValidCompoundName(const std::u16string& name) {
     }
     return true;
 }
+
+}  // namespace
 
 bool CompoundNamesEqual(const std::u16string& a, const std::u16string& b) {
     return EqualsIgnoreAsciiCase(a, b);
@@ -721,7 +751,7 @@ std::vector<CompoundElement> CCompoundStorage::Enumerate(std::size_t maxCount) c
         // Elements whose stored names break the rules stay in the file untouched, unlisted.
         if (!child->listed) continue;
         CompoundElement element;
-        element.name = child->name;
+        element.name = std::u16string(child->Name());
         element.type = child->type;
         element.index = index;
         if (child->type == CompoundElementType::Stream) {
@@ -742,12 +772,12 @@ std::size_t CCompoundStorage::ElementCount() const {
 }
 
 void CCompoundStorage::ForEachElement(
-    const std::function<void(const std::u16string& name, CompoundElementType type,
+    const std::function<void(std::u16string_view name, CompoundElementType type,
                              std::size_t index)>& fn) const {
     if (!node_) return;
     for (std::size_t index = 0; index < node_->children.size(); ++index) {
         const Node& child = *node_->children[index];
-        if (child.listed) fn(child.name, child.type, index);
+        if (child.listed) fn(child.Name(), child.type, index);
     }
 }
 
@@ -834,7 +864,7 @@ HRESULT CCompoundStorage::AddChild(const std::u16string& name, CompoundElementTy
     if (!writable_) return STG_E_ACCESSDENIED;
     if (FindChild(*node_, name)) return STG_E_FILEALREADYEXISTS;
     *child = std::make_shared<Node>();
-    (*child)->name = name;
+    (*child)->SetName(name);
     (*child)->type = type;
     if (type == CompoundElementType::Stream)
         (*child)->data = std::make_shared<std::vector<unsigned char>>();
@@ -884,7 +914,7 @@ HRESULT CCompoundStorage::DestroyElement(const std::u16string& name) {
     if (!IsValidCompoundName(name)) return STG_E_INVALIDNAME;
     if (!writable_) return STG_E_ACCESSDENIED;
     auto it = LowerBound(*node_, name);
-    if (it == node_->children.end() || !CompoundNamesEqual((*it)->name, name))
+    if (it == node_->children.end() || !EqualsIgnoreAsciiCase((*it)->Name(), name))
         return STG_E_FILENOTFOUND;
     node_->children.erase(it);
     if (file_) file_->dirty = true;

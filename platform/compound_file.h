@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using HRESULT = std::int32_t;
@@ -183,9 +184,8 @@ public:
     std::size_t ElementCount() const;
     /// The elements Enumerate lists, in its order, without copying them: `fn` gets each one's
     /// name, type and CompoundElement::index.
-    void ForEachElement(
-        const std::function<void(const std::u16string& name, CompoundElementType type,
-                                 std::size_t index)>& fn) const;
+    void ForEachElement(const std::function<void(std::u16string_view name, CompoundElementType type,
+                                                 std::size_t index)>& fn) const;
 
     /// Opens the named stream. Fails with STG_E_INVALIDNAME for a refused name,
     /// STG_E_FILENOTFOUND when there is no stream of that name, STG_E_ACCESSDENIED for

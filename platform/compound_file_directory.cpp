@@ -128,7 +128,7 @@ struct PendingVisit {
 
 }  // namespace
 
-bool CompoundNameLess(const std::u16string& a, const std::u16string& b) {
+bool CompoundNameLess(std::u16string_view a, std::u16string_view b) {
     if (a.size() != b.size()) return a.size() < b.size();
     for (std::size_t i = 0; i < a.size(); ++i) {
         const int ca = (a[i] >= u'a' && a[i] <= u'z') ? a[i] - 32 : a[i];
@@ -139,7 +139,7 @@ bool CompoundNameLess(const std::u16string& a, const std::u16string& b) {
 }
 
 bool ReadCompoundDirectory(const CompoundByteReader& read, std::uint64_t fileSize,
-                           CompoundDirectory& out, std::string* why) {
+                           CompoundDirectory& out, std::string* why, bool withNames) {
     out.entries.clear();
     CSectorFile file(read, fileSize);
     if (!file.ReadHeader(why)) return false;
@@ -195,7 +195,7 @@ bool ReadCompoundDirectory(const CompoundByteReader& read, std::uint64_t fileSiz
         entry.offset = file.OffsetOf(sector, within);
         std::memcpy(entry.rawName.data(), bytes, entry.rawName.size());
         const std::uint16_t nameBytes = Le16(bytes + 64);
-        if (nameBytes > 0 && nameBytes <= 64) {
+        if (withNames && nameBytes > 0 && nameBytes <= 64) {
             char16_t units[32];
             std::size_t count = 0;
             for (; count < nameBytes / 2u; ++count) {
