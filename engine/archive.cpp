@@ -25,48 +25,54 @@ constexpr std::size_t kMaxListedElements = 1000;
 
 // The name as the original kept it: converted to code page 1252 (at most 99 bytes, stopping
 // at a zero unit, '?' for characters without a byte), ASCII letters upper-cased.
-std::string UpperName(const std::u16string& name) {
-    std::string narrow;
+void UpperName(std::u16string_view name, std::string& narrow) {
     const std::size_t n = std::min<std::size_t>(name.size(), 99);
-    narrow.reserve(n);
-    for (std::size_t i = 0; i < n && name[i] != u'\0'; ++i) {
-        const char16_t unit = name[i];
+    narrow.resize(n);
+    std::size_t length = 0;
+    for (; length < n && name[length] != u'\0'; ++length) {
+        const char16_t unit = name[length];
         const int byte =
             unit < 0x80
                 ? unit
                 : static_cast<unsigned char>(WideCharToCp1252(static_cast<wchar_t>(unit), '?'));
-        narrow.push_back(static_cast<char>(ToUpperAscii(byte)));
+        narrow[length] = static_cast<char>(ToUpperAscii(byte));
     }
-    return narrow;
+    narrow.resize(length);
 }
 
 }  // namespace
 
 bool BuildArchiveTree(const CCompoundStorage& storage, CArchiveNode* node) {
     if (!node || !storage.IsOpen()) return false;
+    node->storage = storage;
     // Built aside and moved in at the end.
-    std::unordered_map<std::string, std::unique_ptr<CArchiveNode>> children;
+    CArchiveIndex children;
     children.reserve(std::min(storage.ElementCount(), kMaxListedElements));
     std::size_t listed = 0;
+    std::string key;
     storage.ForEachElement(
-        [&](const std::u16string& name, CompoundElementType type, std::size_t index) {
+        [&](std::u16string_view name, CompoundElementType type, std::size_t index) {
             if (listed >= kMaxListedElements) return;
             ++listed;
-            auto child = std::make_unique<CArchiveNode>();
-            child->storage = storage;
-            child->name = UpperName(name);
-            child->type = static_cast<int>(type);
-            child->index = index;
+            CArchiveEntry entry;
+            CArchiveNode& child = entry.node;
+            UpperName(name, key);
+            child.type = static_cast<int>(type);
+            child.index = index;
             if (type == CompoundElementType::Storage) {
                 CCompoundStorage sub;
                 // A storage that cannot be opened is missing; the rest stays readable.
                 if (storage.OpenStorageAt(index, CompoundMode::Read, sub) != S_OK ||
-                    !BuildArchiveTree(sub, child.get()))
+                    !BuildArchiveTree(sub, &child))
                     return;
             }
+            child.name = key;
             // A later element of the same upper-cased name replaces the earlier one.
-            auto& slot = children[child->name];
-            slot = std::move(child);
+            auto found = children.find(std::string_view(key));
+            if (found != children.end())
+                found->second = std::move(entry);
+            else
+                children.emplace(key, std::move(entry));
         });
     if (node->children.empty()) {
         node->children.swap(children);
@@ -95,6 +101,7 @@ bool OpenArchiveStream(const char* path, CCompoundStream* out, CArchiveNode* nod
                 return false;  // the file closes here: nothing stays locked or half built
             }
             state.failure.clear();
+            state.root.storage = std::move(root.storage);
             state.root.children = std::move(root.children);
             state.file = std::move(file);
             state.built = true;
@@ -103,29 +110,35 @@ bool OpenArchiveStream(const char* path, CCompoundStream* out, CArchiveNode* nod
     }
     if (!node) return false;
 
-    // Walks the path one backslash-separated part at a time without copying what is left.
-    std::string head;
+    // Walks the path one backslash-separated part at a time; each part is upper-cased into a
+    // buffer of the longest name's size (a longer part names nothing).
+    char upper[100];
     const char* part = path;
     for (;;) {
         const char* slash = std::strchr(part, '\\');
-        head.assign(part, slash ? static_cast<std::size_t>(slash - part) : std::strlen(part));
-        for (char& c : head) c = static_cast<char>(ToUpperAscii(static_cast<unsigned char>(c)));
+        const std::size_t length =
+            slash ? static_cast<std::size_t>(slash - part) : std::strlen(part);
+        if (length > 99) return false;
+        for (std::size_t i = 0; i < length; ++i)
+            upper[i] = static_cast<char>(ToUpperAscii(static_cast<unsigned char>(part[i])));
+        const std::string_view head(upper, length);
         auto it = node->children.find(head);
         if (it == node->children.end()) return false;
-        CArchiveNode* child = it->second.get();
+        CArchiveNode* child = &it->second.node;
         if (child->type == static_cast<int>(CompoundElementType::Storage)) {
             if (slash) part = slash + 1;
             node = child;
             continue;
         }
         // Opened by its position: no second lookup and no conversion of the name.
-        return child->storage.OpenStreamAt(child->index, CompoundMode::Read, *out) == S_OK;
+        return node->storage.OpenStreamAt(child->index, CompoundMode::Read, *out) == S_OK;
     }
 }
 
 void ResetArchive() {
     ArchiveState& state = State();
     state.root.children.clear();
+    state.root.storage.Release();
     state.file.Revert();
     state.built = false;
     state.failure.clear();

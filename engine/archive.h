@@ -4,20 +4,47 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/compound_file.h"
 
+/// Hash of the name index, so that a name is looked up as a std::string_view. Not noexcept on
+/// purpose: the map then keeps each key's hash instead of working it out again in lookups.
+struct CArchiveNameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const {
+        return std::hash<std::string_view>()(name);
+    }
+};
+
+struct CArchiveNode;
+struct CArchiveEntry;
+/// Upper-cased name to node; each node lives in its entry of the index (no allocation of its
+/// own, and a lookup reads the name, type and position side by side).
+using CArchiveIndex =
+    std::unordered_map<std::string, CArchiveEntry, CArchiveNameHash, std::equal_to<>>;
+
 /// One node of the archive's name tree.
 struct CArchiveNode {
-    CCompoundStorage storage;  ///< the storage that holds this element (its parent)
-    std::string name;          ///< the element's name, ASCII letters upper-cased, <= 99 bytes
     int type = 0;              ///< 1 storage, 2 stream (0 for the root)
-    std::size_t index = 0;     ///< the element's position in `storage` (opened without a lookup)
-    /// The one name index: upper-cased name to node (empty for streams).
-    std::unordered_map<std::string, std::unique_ptr<CArchiveNode>> children;
+    std::size_t index = 0;     ///< the element's position in its parent's storage
+    std::string name;          ///< the element's name, ASCII letters upper-cased, <= 99 bytes
+    CCompoundStorage storage;  ///< storages and the root: the storage itself (streams: none)
+    /// The one name index (empty for streams).
+    CArchiveIndex children;
+};
+
+/// A node as the index holds it, used like a pointer to it.
+struct CArchiveEntry {
+    CArchiveNode node;
+    CArchiveNode* operator->() { return &node; }
+    const CArchiveNode* operator->() const { return &node; }
+    CArchiveNode& operator*() { return node; }
+    const CArchiveNode& operator*() const { return node; }
 };
 
 /// Name of the archive file, looked up in the current directory.
@@ -31,10 +58,10 @@ inline constexpr const char* kArchiveFileName = "data.dat";
 [[nodiscard]] bool OpenArchiveStream(const char* path, CCompoundStream* out, CArchiveNode* node,
                                      int top);
 
-/// Lists `storage` into `node`'s children, recursively: at most the first 1000 elements of a
-/// storage, as the original did. Nothing is opened: a damaged stream is found out when it is
-/// opened and then reads as missing, and a sub-storage that cannot be opened is left out (the
-/// rest stays readable). False only without a storage or node.
+/// Lists `storage` into `node`'s children (and makes it `node`'s storage), recursively: at
+/// most the first 1000 elements of a storage, as the original did. Nothing is opened: a damaged
+/// stream is found out when it is opened and then reads as missing, and a sub-storage that cannot
+/// be opened is left out (the rest stays readable). False only without a storage or node.
 [[nodiscard]] bool BuildArchiveTree(const CCompoundStorage& storage, CArchiveNode* node);
 
 /// Forgets the tree and closes the archive, so that the next lookup opens "data.dat" anew.

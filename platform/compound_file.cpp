@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -26,30 +27,45 @@
 
 namespace compound_detail {
 
-struct Node {
-    std::u16string name;
-    CompoundElementType type = CompoundElementType::Stream;
-    std::vector<std::shared_ptr<Node>> children;  // sorted in the format's order
+// Node::gsfIndex before it is worked out.
+constexpr int kGsfUnknown = -2;
 
-    // Streams: the content once loaded or written (held), or a cache of a read-only load
-    // that is dropped when no handle uses it any more.
-    std::shared_ptr<std::vector<unsigned char>> data;
-    std::weak_ptr<std::vector<unsigned char>> cache;
-    std::uint64_t size = 0;  // size of a stream that is not loaded
+// The fields an open reads come first, beside the shared count that make_shared puts in front.
+struct Node {
+    CompoundElementType type = CompoundElementType::Stream;
+    bool listed = true;  // the name keeps the rules (IsValidCompoundName): listed and opened
 
     // Elements listed from a file: where libgsf finds them. Nothing of libgsf is opened while
     // listing; a storage's libgsf object is opened when something below it is first read, a
     // stream's when it is first opened.
     bool fromFile = false;
-    std::weak_ptr<Node> parent;
-    int gsfIndex = -1;            // position among libgsf's children of the parent; -1 none
-    bool gsfMapped = false;       // storages: the children's positions are worked out
-    GsfInfile* infile = nullptr;  // storages
-
-    // The name as stored, kept when libgsf could not write it back as it is (a lone
-    // surrogate, an empty or overlong name), so a commit never renames the element.
+    bool gsfMapped = false;     // storages: all the children's positions are worked out
+    bool namesDistinct = true;  // storages: no two children of the same stored name
+    // The name as stored is kept (storedName) when libgsf could not write it back as it is
+    // (a lone surrogate, an empty or overlong name), so a commit never renames the element.
     bool keepsStoredName = false;
+    int gsfIndex = kGsfUnknown;   // position among libgsf's children of the parent; -1 none
+    std::uint64_t size = 0;       // size of a stream that is not loaded
+    std::size_t position = 0;     // position among our children of the parent when read
+    GsfInfile* infile = nullptr;  // storages
+    std::weak_ptr<Node> parent;
+
+    // Streams: the content once loaded or written (held), or a cache of a read-only load
+    // that is dropped when no handle uses it any more.
+    std::weak_ptr<std::vector<unsigned char>> cache;
+    std::shared_ptr<std::vector<unsigned char>> data;
+
+    // The name's units, kept in the node (no allocation of their own): at most 32 are stored.
+    std::uint8_t nameLength = 0;
+    std::array<char16_t, 32> nameUnits;
+    std::vector<std::shared_ptr<Node>> children;  // sorted in the format's order
     std::array<unsigned char, 66> storedName{};
+
+    std::u16string_view Name() const { return {nameUnits.data(), nameLength}; }
+    void SetName(std::u16string_view units) {
+        nameLength = static_cast<std::uint8_t>(std::min<std::size_t>(units.size(), 32));
+        std::copy_n(units.data(), nameLength, nameUnits.data());
+    }
 
     ~Node() {
         if (infile) g_object_unref(infile);
@@ -66,6 +82,7 @@ struct FileState {
 }  // namespace compound_detail
 
 using compound_detail::FileState;
+using compound_detail::kGsfUnknown;
 using compound_detail::Node;
 
 namespace {
@@ -83,34 +100,51 @@ void InitGsf() {
     std::call_once(once, [] { gsf_init(); });
 }
 
-bool NameLess(const std::u16string& a, const std::u16string& b) {
+bool NameLess(std::u16string_view a, std::u16string_view b) {
     return CompoundNameLess(a, b);
 }
 
-std::vector<std::shared_ptr<Node>>::iterator LowerBound(Node& parent, const std::u16string& name) {
+// CompoundNameLess, for sorting a whole directory's names.
+inline bool NameLessInline(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size()) return a.size() < b.size();
+    const char16_t* pa = a.data();
+    const char16_t* pb = b.data();
+    for (std::size_t i = 0, n = a.size(); i < n; ++i) {
+        if (pa[i] == pb[i]) continue;
+        const int ca = (pa[i] >= u'a' && pa[i] <= u'z') ? pa[i] - 32 : pa[i];
+        const int cb = (pb[i] >= u'a' && pb[i] <= u'z') ? pb[i] - 32 : pb[i];
+        if (ca != cb) return ca < cb;
+    }
+    return false;
+}
+
+std::vector<std::shared_ptr<Node>>::iterator LowerBound(Node& parent, std::u16string_view name) {
     return std::lower_bound(parent.children.begin(), parent.children.end(), name,
-                            [](const std::shared_ptr<Node>& n, const std::u16string& key) {
-                                return NameLess(n->name, key);
+                            [](const std::shared_ptr<Node>& n, std::u16string_view key) {
+                                return NameLess(n->Name(), key);
                             });
 }
 
-std::shared_ptr<Node> FindChild(Node& parent, const std::u16string& name) {
+std::shared_ptr<Node> FindChild(Node& parent, std::u16string_view name) {
     auto it = LowerBound(parent, name);
-    if (it != parent.children.end() && CompoundNamesEqual((*it)->name, name)) return *it;
+    if (it != parent.children.end() && EqualsIgnoreAsciiCase((*it)->Name(), name)) return *it;
     return nullptr;
 }
 
 void InsertChild(Node& parent, std::shared_ptr<Node> child) {
-    auto it = std::upper_bound(parent.children.begin(), parent.children.end(), child->name,
-                               [](const std::u16string& key, const std::shared_ptr<Node>& n) {
-                                   return NameLess(key, n->name);
+    auto it = std::upper_bound(parent.children.begin(), parent.children.end(), child->Name(),
+                               [](std::u16string_view key, const std::shared_ptr<Node>& n) {
+                                   return NameLess(key, n->Name());
                                });
     parent.children.insert(it, std::move(child));
 }
 
+// IsValidCompoundName of a name the tree holds.
+bool ValidName(std::u16string_view name);
+
 // True when libgsf writes `name` back exactly: 1 to 31 units of well-formed UTF-16 without a
 // zero unit.
-bool GsfWritesName(const std::u16string& name) {
+bool GsfWritesName(std::u16string_view name) {
     if (name.empty() || name.size() > kMaxCompoundNameUnits) return false;
     for (std::size_t i = 0; i < name.size(); ++i) {
         const char16_t c = name[i];
@@ -168,7 +202,7 @@ void MapGsfChildren(Node& storage) {
         const auto& child = storage.children[position];
         int found = -1;
         if (!child->keepsStoredName) {
-            utf8 = Utf16ToUtf8(child->name);
+            utf8 = Utf16ToUtf8(child->Name());
             // libgsf keeps the format's order too, so the same position is tried first.
             if (position < names.size() && !used[position] && utf8 == names[position]) {
                 used[position] = true;
@@ -193,6 +227,7 @@ void MapGsfChildren(Node& storage) {
             used[std::size_t(found)] = true;
             child->gsfIndex = found;
         } else {
+            child->gsfIndex = -1;
             unmatched.push_back(child.get());
         }
     }
@@ -207,12 +242,40 @@ void MapGsfChildren(Node& storage) {
     if (unmatched.size() == 1 && leftCount == 1) unmatched.front()->gsfIndex = left;
 }
 
+// True when `utf8` (libgsf's name) is `name` converted to UTF-8.
+bool SameName(std::u16string_view name, const char* utf8) {
+    std::size_t i = 0;
+    for (; i < name.size(); ++i) {
+        const char16_t unit = name[i];
+        if (unit >= 0x80) return Utf16ToUtf8(name) == utf8;
+        if (utf8[i] != static_cast<char>(unit)) return false;  // also at the terminator
+    }
+    return utf8[i] == '\0';
+}
+
 // libgsf's object of a child of a storage, or null.
 GsfInput* OpenGsfChild(Node& node) {
     auto parent = node.parent.lock();
     if (!parent) return nullptr;
     if (!OpenGsfStorage(*parent)) return nullptr;
-    MapGsfChildren(*parent);
+    if (node.gsfIndex == kGsfUnknown && !parent->gsfMapped) {
+        // libgsf keeps the format's order too: the child at our own position is the one when
+        // it bears the name (with no two siblings of one name that is what the mapping of
+        // all children would find). Saves working out the whole storage's names.
+        if (parent->namesDistinct && !node.keepsStoredName &&
+            node.position < static_cast<std::size_t>(INT_MAX)) {
+            const int position = static_cast<int>(node.position);
+            if (GsfInput* child = gsf_infile_child_by_index(parent->infile, position)) {
+                const char* name = gsf_input_name(child);
+                if (name && SameName(node.Name(), name)) {
+                    node.gsfIndex = position;
+                    return child;
+                }
+                g_object_unref(child);
+            }
+        }
+    }
+    if (node.gsfIndex == kGsfUnknown) MapGsfChildren(*parent);
     if (node.gsfIndex < 0) return nullptr;
     return gsf_infile_child_by_index(parent->infile, node.gsfIndex);
 }
@@ -270,32 +333,58 @@ HRESULT BuildTree(CompoundDirectory& directory, GsfInfile* infile, bool writable
     for (std::size_t i = 0; i < directory.entries.size(); ++i) {
         CompoundDirectoryEntry& entry = directory.entries[i];
         auto node = std::make_shared<Node>();
-        node->name = std::move(entry.name);
+        // The stored units up to the first zero unit, as the directory's reading gives them.
+        const std::uint16_t nameBytes =
+            static_cast<std::uint16_t>(entry.rawName[64] | entry.rawName[65] << 8);
+        std::size_t units = 0;
+        if (nameBytes > 0 && nameBytes <= 64) {
+            for (; units < nameBytes / 2u; ++units) {
+                node->nameUnits[units] = static_cast<char16_t>(entry.rawName[2 * units] |
+                                                               entry.rawName[2 * units + 1] << 8);
+                if (node->nameUnits[units] == 0) break;
+            }
+        }
+        node->nameLength = static_cast<std::uint8_t>(units);
         node->type = entry.type == 2 ? CompoundElementType::Stream : CompoundElementType::Storage;
         node->size = entry.size;
         node->fromFile = true;
-        if (i > 0 && !GsfWritesName(node->name)) {
+        node->listed = ValidName(node->Name());
+        if (i > 0 && !GsfWritesName(node->Name())) {
             node->keepsStoredName = true;
             node->storedName = entry.rawName;
         }
         nodes[i] = std::move(node);
     }
+    struct SortKey {
+        std::u16string_view name;
+        std::uint32_t entry;
+    };
+    std::vector<SortKey> order;
     for (std::size_t i = 0; i < directory.entries.size(); ++i) {
         Node& node = *nodes[i];
-        node.children.reserve(directory.entries[i].children.size());
-        for (std::uint32_t c : directory.entries[i].children) {
+        const std::vector<std::uint32_t>& children = directory.entries[i].children;
+        for (std::uint32_t c : children) {
             depth[c] = depth[i] + 1;
             if (depth[c] > kMaxDepth) {
                 if (why) *why = "its storages are nested too deep";
                 return STG_E_INVALIDHEADER;
             }
             nodes[c]->parent = nodes[i];
-            node.children.push_back(nodes[c]);
         }
-        std::stable_sort(node.children.begin(), node.children.end(),
-                         [](const std::shared_ptr<Node>& a, const std::shared_ptr<Node>& b) {
-                             return NameLess(a->name, b->name);
-                         });
+        // Sorted as keys side by side, then the nodes are handed over in that order.
+        order.clear();
+        for (std::uint32_t c : children) order.push_back({nodes[c]->Name(), c});
+        std::stable_sort(order.begin(), order.end(), [](const SortKey& a, const SortKey& b) {
+            return NameLessInline(a.name, b.name);
+        });
+        node.children.reserve(order.size());
+        for (const SortKey& key : order) node.children.push_back(nodes[key.entry]);
+        // Names equal but for case sort next to each other.
+        for (std::size_t p = 0; p < node.children.size(); ++p) {
+            node.children[p]->position = p;
+            if (p > 0 && !NameLessInline(node.children[p - 1]->Name(), node.children[p]->Name()))
+                node.namesDistinct = false;
+        }
     }
     root = nodes[0];
     root->type = CompoundElementType::Storage;
@@ -330,7 +419,7 @@ HRESULT OpenInput(GsfInput* input, bool writable, const std::string& path,
         return !gsf_input_seek(input, static_cast<gsf_off_t>(offset), G_SEEK_SET) &&
                gsf_input_read(input, n, static_cast<guint8*>(buffer)) != nullptr;
     };
-    if (!ReadCompoundDirectory(read, fileSize, directory, why)) return STG_E_INVALIDHEADER;
+    if (!ReadCompoundDirectory(read, fileSize, directory, why, false)) return STG_E_INVALIDHEADER;
     GError* error = nullptr;
     GsfInfile* infile = gsf_infile_msole_new(input, &error);
     g_clear_error(&error);
@@ -356,7 +445,7 @@ struct WriteState {
 // The name libgsf writes for `child`: its own, or for an element whose stored name libgsf
 // cannot write, a placeholder that BalanceCompoundDirectory replaces with the stored bytes.
 std::string GsfNameFor(const Node& parent, const Node& child, WriteState& state) {
-    if (!child.keepsStoredName) return Utf16ToUtf8(child.name);
+    if (!child.keepsStoredName) return Utf16ToUtf8(child.Name());
     CompoundNamePatch patch;
     patch.raw = child.storedName;
     for (std::size_t n = state.patches.size();; ++n) {
@@ -467,20 +556,67 @@ bool RunHook(CompoundCommitStep step) {
 // ---- names --------------------------------------------------------------------------------
 
 bool IsValidCompoundName(const std::u16string& name) {
+    return ValidName(name);
+}
+
+namespace {
+
+bool ValidName(std::u16string_view name) {
     // Well-formed UTF-16 too: a lone surrogate cannot pass through libgsf's UTF-8 names and
-    // would come back as another name.
-    if (!GsfWritesName(name)) return false;
-    for (char16_t c : name) {
-        if (c == u'/' || c == u'\\' || c == u':' || c == u'!') return false;
+    // would come back as another name. One pass: GsfWritesName and the refused characters.
+    const std::size_t n = name.size();
+    if (n == 0 || n > kMaxCompoundNameUnits) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char16_t c = name[i];
+        if (c < 0x80) {
+            if (c == 0 || c == u'/' || c == u'\\' || c == u':' || c == u'!') return false;
+        } else if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 1 >= n || name[i + 1] < 0xDC00 || name[i + 1] > 0xDFFF) return false;
+            ++i;
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            return false;
+        }
     }
     return true;
 }
+
+}  // namespace
 
 bool CompoundNamesEqual(const std::u16string& a, const std::u16string& b) {
     return EqualsIgnoreAsciiCase(a, b);
 }
 
 // ---- CCompoundStream ----------------------------------------------------------------------
+
+CCompoundStream::CGsfRef::CGsfRef(const CGsfRef& other) : object_(other.object_) {
+    if (object_) g_object_ref(object_);
+}
+
+CCompoundStream::CGsfRef& CCompoundStream::CGsfRef::operator=(const CGsfRef& other) {
+    if (other.object_) g_object_ref(other.object_);
+    Reset();
+    object_ = other.object_;
+    return *this;
+}
+
+CCompoundStream::CGsfRef& CCompoundStream::CGsfRef::operator=(CGsfRef&& other) noexcept {
+    if (this != &other) {
+        Reset();
+        object_ = other.object_;
+        other.object_ = nullptr;
+    }
+    return *this;
+}
+
+void CCompoundStream::CGsfRef::Adopt(void* object) {
+    Reset();
+    object_ = object;
+}
+
+void CCompoundStream::CGsfRef::Reset() {
+    if (object_) g_object_unref(object_);
+    object_ = nullptr;
+}
 
 CCompoundStream::CCompoundStream() = default;
 CCompoundStream::~CCompoundStream() = default;
@@ -536,7 +672,7 @@ std::size_t CCompoundStream::Read(void* buffer, std::size_t size) {
         std::memcpy(buffer, data_->data() + position_, n);
     } else {
         // Straight from the file into the caller's buffer: no copy of the whole stream.
-        GsfInput* source = static_cast<GsfInput*>(ownSource_.get());
+        GsfInput* source = static_cast<GsfInput*>(ownSource_.Get());
         if (!source || gsf_input_seek(source, static_cast<gsf_off_t>(position_), G_SEEK_SET) ||
             !gsf_input_read(source, n, static_cast<guint8*>(buffer)))
             return 0;
@@ -569,7 +705,7 @@ void CCompoundStream::Release() {
     node_.reset();
     file_.reset();
     data_.reset();
-    ownSource_.reset();
+    ownSource_.Reset();
     position_ = 0;
     writable_ = false;
 }
@@ -577,7 +713,7 @@ void CCompoundStream::Release() {
 const std::vector<unsigned char>* CCompoundStream::Bytes() const {
     if (!data_ && node_) data_ = node_->cache.lock();
     if (!data_ && ownSource_) {
-        data_ = ReadWholeInput(static_cast<GsfInput*>(ownSource_.get()), node_->size);
+        data_ = ReadWholeInput(static_cast<GsfInput*>(ownSource_.Get()), node_->size);
         if (data_) node_->cache = data_;
     }
     if (!data_ && node_) data_ = LoadData(*node_);
@@ -613,9 +749,9 @@ std::vector<CompoundElement> CCompoundStorage::Enumerate(std::size_t maxCount) c
         const auto& child = node_->children[index];
         if (out.size() >= maxCount) break;
         // Elements whose stored names break the rules stay in the file untouched, unlisted.
-        if (!IsValidCompoundName(child->name)) continue;
+        if (!child->listed) continue;
         CompoundElement element;
-        element.name = child->name;
+        element.name = std::u16string(child->Name());
         element.type = child->type;
         element.index = index;
         if (child->type == CompoundElementType::Stream) {
@@ -636,12 +772,12 @@ std::size_t CCompoundStorage::ElementCount() const {
 }
 
 void CCompoundStorage::ForEachElement(
-    const std::function<void(const std::u16string& name, CompoundElementType type,
+    const std::function<void(std::u16string_view name, CompoundElementType type,
                              std::size_t index)>& fn) const {
     if (!node_) return;
     for (std::size_t index = 0; index < node_->children.size(); ++index) {
         const Node& child = *node_->children[index];
-        if (IsValidCompoundName(child.name)) fn(child.name, child.type, index);
+        if (child.listed) fn(child.Name(), child.type, index);
     }
 }
 
@@ -711,7 +847,7 @@ HRESULT CCompoundStorage::OpenChildStream(const std::shared_ptr<Node>& child, Co
             g_object_unref(input);
             return STG_E_READFAULT;
         }
-        out.ownSource_ = std::shared_ptr<void>(input, [](void* p) { g_object_unref(p); });
+        out.ownSource_.Adopt(input);
     }
     out.node_ = child;
     out.file_ = file_;
@@ -728,7 +864,7 @@ HRESULT CCompoundStorage::AddChild(const std::u16string& name, CompoundElementTy
     if (!writable_) return STG_E_ACCESSDENIED;
     if (FindChild(*node_, name)) return STG_E_FILEALREADYEXISTS;
     *child = std::make_shared<Node>();
-    (*child)->name = name;
+    (*child)->SetName(name);
     (*child)->type = type;
     if (type == CompoundElementType::Stream)
         (*child)->data = std::make_shared<std::vector<unsigned char>>();
@@ -778,7 +914,7 @@ HRESULT CCompoundStorage::DestroyElement(const std::u16string& name) {
     if (!IsValidCompoundName(name)) return STG_E_INVALIDNAME;
     if (!writable_) return STG_E_ACCESSDENIED;
     auto it = LowerBound(*node_, name);
-    if (it == node_->children.end() || !CompoundNamesEqual((*it)->name, name))
+    if (it == node_->children.end() || !EqualsIgnoreAsciiCase((*it)->Name(), name))
         return STG_E_FILENOTFOUND;
     node_->children.erase(it);
     if (file_) file_->dirty = true;

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using HRESULT = std::int32_t;
@@ -137,9 +138,27 @@ private:
     // The content in memory; null for a stream of a read-only file that reads straight from
     // the file until Bytes() asks for it whole.
     mutable std::shared_ptr<std::vector<unsigned char>> data_;
-    // A small stream of a read-only file: the libgsf object that holds it, owned by the
-    // handles (so it goes with the last one).
-    std::shared_ptr<void> ownSource_;
+    // One reference to a libgsf object (its own reference count, shared by copies).
+    class CGsfRef {
+    public:
+        CGsfRef() = default;
+        ~CGsfRef() { Reset(); }
+        CGsfRef(const CGsfRef& other);
+        CGsfRef& operator=(const CGsfRef& other);
+        CGsfRef(CGsfRef&& other) noexcept : object_(other.object_) { other.object_ = nullptr; }
+        CGsfRef& operator=(CGsfRef&& other) noexcept;
+        /// Takes over a reference the caller holds.
+        void Adopt(void* object);
+        void Reset();
+        void* Get() const { return object_; }
+        explicit operator bool() const { return object_ != nullptr; }
+
+    private:
+        void* object_ = nullptr;
+    };
+    // A stream of a read-only file: the libgsf object it reads from, owned by the handles
+    // (so it goes with the last one).
+    CGsfRef ownSource_;
     std::uint64_t position_ = 0;
     bool writable_ = false;
 };
@@ -165,9 +184,8 @@ public:
     std::size_t ElementCount() const;
     /// The elements Enumerate lists, in its order, without copying them: `fn` gets each one's
     /// name, type and CompoundElement::index.
-    void ForEachElement(
-        const std::function<void(const std::u16string& name, CompoundElementType type,
-                                 std::size_t index)>& fn) const;
+    void ForEachElement(const std::function<void(std::u16string_view name, CompoundElementType type,
+                                                 std::size_t index)>& fn) const;
 
     /// Opens the named stream. Fails with STG_E_INVALIDNAME for a refused name,
     /// STG_E_FILENOTFOUND when there is no stream of that name, STG_E_ACCESSDENIED for

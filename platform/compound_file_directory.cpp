@@ -128,7 +128,7 @@ struct PendingVisit {
 
 }  // namespace
 
-bool CompoundNameLess(const std::u16string& a, const std::u16string& b) {
+bool CompoundNameLess(std::u16string_view a, std::u16string_view b) {
     if (a.size() != b.size()) return a.size() < b.size();
     for (std::size_t i = 0; i < a.size(); ++i) {
         const int ca = (a[i] >= u'a' && a[i] <= u'z') ? a[i] - 32 : a[i];
@@ -139,7 +139,7 @@ bool CompoundNameLess(const std::u16string& a, const std::u16string& b) {
 }
 
 bool ReadCompoundDirectory(const CompoundByteReader& read, std::uint64_t fileSize,
-                           CompoundDirectory& out, std::string* why) {
+                           CompoundDirectory& out, std::string* why, bool withNames) {
     out.entries.clear();
     CSectorFile file(read, fileSize);
     if (!file.ReadHeader(why)) return false;
@@ -180,23 +180,6 @@ bool ReadCompoundDirectory(const CompoundByteReader& read, std::uint64_t fileSiz
         if (out.entries.size() >= kMaxCompoundElements)
             return Fail(why, "its directory holds too many elements");
 
-        CompoundDirectoryEntry entry;
-        entry.id = visit.entry;
-        entry.type = out.entries.empty() ? 5 : type;
-        entry.size = type == 2 ? size : 0;
-        entry.offset = file.OffsetOf(sector, within);
-        std::memcpy(entry.rawName.data(), bytes, entry.rawName.size());
-        const std::uint16_t nameBytes = Le16(bytes + 64);
-        if (nameBytes > 0 && nameBytes <= 64) {
-            for (std::size_t i = 0; i < nameBytes / 2u; ++i) {
-                const char16_t unit = static_cast<char16_t>(Le16(bytes + 2 * i));
-                if (unit == 0) break;
-                entry.name.push_back(unit);
-            }
-        }
-        const std::uint32_t left = Le32(bytes + 68);
-        const std::uint32_t right = Le32(bytes + 72);
-        const std::uint32_t child = Le32(bytes + 76);
         const std::size_t index = out.entries.size();
         if (visit.parent >= 0) {
             auto& siblings = out.entries[std::size_t(visit.parent)].children;
@@ -204,8 +187,27 @@ bool ReadCompoundDirectory(const CompoundByteReader& read, std::uint64_t fileSiz
                 return Fail(why, "one of its storages holds too many elements");
             siblings.push_back(static_cast<std::uint32_t>(index));
         }
+        // Filled in place: the name's units are counted first and copied in one go.
+        CompoundDirectoryEntry& entry = out.entries.emplace_back();
+        entry.id = visit.entry;
+        entry.type = index == 0 ? 5 : type;
+        entry.size = type == 2 ? size : 0;
+        entry.offset = file.OffsetOf(sector, within);
+        std::memcpy(entry.rawName.data(), bytes, entry.rawName.size());
+        const std::uint16_t nameBytes = Le16(bytes + 64);
+        if (withNames && nameBytes > 0 && nameBytes <= 64) {
+            char16_t units[32];
+            std::size_t count = 0;
+            for (; count < nameBytes / 2u; ++count) {
+                units[count] = static_cast<char16_t>(Le16(bytes + 2 * count));
+                if (units[count] == 0) break;
+            }
+            entry.name.assign(units, count);
+        }
+        const std::uint32_t left = Le32(bytes + 68);
+        const std::uint32_t right = Le32(bytes + 72);
+        const std::uint32_t child = Le32(bytes + 76);
         const bool isStorage = entry.type != 2;
-        out.entries.push_back(std::move(entry));
         if (isStorage && child != visit.entry)
             pending.push_back({child, static_cast<std::int64_t>(index), visit.depth + 1});
         if (right != visit.entry) pending.push_back({right, visit.parent, visit.depth + 1});

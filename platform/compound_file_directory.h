@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 /// Most elements a file's directory may hold (every storage and stream reachable from the
@@ -51,9 +52,10 @@ using CompoundByteReader =
 
 /// Reads and checks the directory of a file of `fileSize` bytes. False with a reason in plain
 /// words (for the player and the log) when the file is no compound file, its directory cannot
-/// be read, loops, or exceeds the limits above.
+/// be read, loops, or exceeds the limits above. Without `withNames` the entries' names are
+/// left empty (rawName holds them).
 bool ReadCompoundDirectory(const CompoundByteReader& read, std::uint64_t fileSize,
-                           CompoundDirectory& out, std::string* why);
+                           CompoundDirectory& out, std::string* why, bool withNames = true);
 
 /// The same over bytes in memory.
 bool ReadCompoundDirectory(const unsigned char* data, std::size_t size, CompoundDirectory& out,
@@ -75,4 +77,4 @@ bool BalanceCompoundDirectory(std::vector<unsigned char>& bytes,
 
 /// The format's order of two names: shorter first, then unit by unit with ASCII letters
 /// upper-cased.
-bool CompoundNameLess(const std::u16string& a, const std::u16string& b);
+bool CompoundNameLess(std::u16string_view a, std::u16string_view b);

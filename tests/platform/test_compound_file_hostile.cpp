@@ -243,6 +243,49 @@ TEST_F(CompoundHostileTest, ElementsWithNamesLibgsfCannotWriteAreKeptByteForByte
     }
 }
 
+TEST_F(CompoundHostileTest, ForeignNamesLibgsfOrdersOtherwiseOpenTheirOwnStreams) {
+    // Names another program stored: ones equal but for case, and ones libgsf upper-cases
+    // beyond ASCII, so that its order of the children is not ours. Every element still opens
+    // its own content, read-only and writable.
+    struct Case {
+        const char* label;
+        std::u16string first, second;  // the stored names of "One" and "Two"
+    };
+    const Case cases[] = {
+        {"case only", u"abc", u"ABC"},
+        {"beyond ASCII", u"\u00E9a", u"\u00C9b"},
+        {"beyond ASCII, other way", u"\u00C9a", u"\u00E9b"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = temp.File("foreign.dat");
+        std::remove(path.c_str());
+        ASSERT_TRUE(WriteCompoundFixture(
+            path, {{"One", PatternBytes(300, 1)}, {"Two", PatternBytes(5000, 2)}, {"Zed", "z"}}));
+        std::vector<unsigned char> bytes = ReadBytes(path);
+        ASSERT_TRUE(RenameStoredElementFixture(bytes, u"One", StoredNameFixture(c.first)));
+        ASSERT_TRUE(RenameStoredElementFixture(bytes, u"Two", StoredNameFixture(c.second)));
+        WriteBytes(path, bytes);
+        for (CompoundMode mode : {CompoundMode::Read, CompoundMode::ReadWrite}) {
+            CCompoundFile file;
+            ASSERT_EQ(file.Open(path, mode), S_OK) << c.label;
+            const CCompoundStorage root = file.Root();
+            const auto listed = root.Enumerate();
+            ASSERT_EQ(listed.size(), 3u) << c.label;
+            for (const CompoundElement& element : listed) {
+                CCompoundStream stream;
+                ASSERT_EQ(root.OpenStreamAt(element.index, mode, stream), S_OK) << c.label;
+                std::string read(static_cast<std::size_t>(stream.Size()), '\0');
+                read.resize(stream.Read(read.data(), read.size()));
+                const std::string expected = element.name == c.first    ? PatternBytes(300, 1)
+                                             : element.name == c.second ? PatternBytes(5000, 2)
+                                                                        : "z";
+                EXPECT_EQ(read, expected) << c.label << " " << Utf16ToUtf8(element.name);
+            }
+            file.Revert();
+        }
+    }
+}
+
 TEST_F(CompoundHostileTest, ADamagedSectorChainReadsAsMissingAndTheRestStaysReadable) {
     const std::string path = temp.File("damaged.dat");
     const std::string good = PatternBytes(6000, 1);
