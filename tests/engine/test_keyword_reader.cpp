@@ -36,7 +36,8 @@ std::string Show(const KeywordNode& node) {
                 out += "\"";
                 break;
             case 2:
-                out += "i" + std::to_string(v.intValue);
+                out += 'i';
+                out += std::to_string(v.intValue);
                 break;
             case 3:
                 std::snprintf(buffer, sizeof(buffer), "r%g", static_cast<double>(v.realValue));

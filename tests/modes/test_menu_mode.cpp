@@ -81,7 +81,11 @@ TEST_F(MenuTest, TheSoundListFillsTheBarByItsLength) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sounds);
         std::string list = "{SOUNDS}\n";
-        for (int i = 0; i < c.sounds; ++i) list += "S" + std::to_string(i) + " s.wav 0 0 0 50\n";
+        for (int i = 0; i < c.sounds; ++i) {
+            list += 'S';
+            list += std::to_string(i);
+            list += " s.wav 0 0 0 50\n";
+        }
         auto backend = std::make_unique<CFakeAudio>();
         CSoundManager local(std::move(backend));
         local.SetFileSource({[list](const std::string&) { return list; },
