@@ -80,12 +80,46 @@ bool AllFinite(Floats... v) {
     return ((v - v) + ...) == 0.0f;
 }
 
-/// Turns, scales and moves in the x-y plane only (moving in z allowed).
-bool IsPlanar(const Matrix4& m) {
+/// The first three rows turn and scale in the x-y plane only.
+bool IsPlanarTurn(const Matrix4& m) {
     return m.m[0][2] == 0.0f && m.m[0][3] == 0.0f && m.m[1][2] == 0.0f && m.m[1][3] == 0.0f &&
            m.m[2][0] == 0.0f && m.m[2][1] == 0.0f && m.m[2][2] == 1.0f && m.m[2][3] == 0.0f &&
-           m.m[3][3] == 1.0f &&
-           AllFinite(m.m[0][0], m.m[0][1], m.m[1][0], m.m[1][1], m.m[3][0], m.m[3][1], m.m[3][2]);
+           AllFinite(m.m[0][0], m.m[0][1], m.m[1][0], m.m[1][1]);
+}
+
+/// The last row only moves.
+bool IsPlainMove(const Matrix4& m) {
+    return m.m[3][3] == 1.0f && AllFinite(m.m[3][0], m.m[3][1], m.m[3][2]);
+}
+
+/// Turns, scales and moves in the x-y plane only (moving in z allowed).
+bool IsPlanar(const Matrix4& m) {
+    return IsPlanarTurn(m) && IsPlainMove(m);
+}
+
+/// Copies the rows from firstRow on value by value: a matrix its caller has just built is read
+/// straight from the stores that wrote it (a wider read would wait for them to reach the cache).
+inline void CopyRows(Matrix4& to, const Matrix4& from, int firstRow) {
+    auto* out = reinterpret_cast<uint8_t*>(&to);
+    const auto* in = reinterpret_cast<const uint8_t*>(&from);
+    for (size_t i = static_cast<size_t>(firstRow) * 16; i < sizeof(Matrix4); i += 4) {
+        uint32_t v;
+        std::memcpy(&v, in + i, 4);
+        asm("" : "+r"(v));  // one value at a time, not merged into wider moves
+        std::memcpy(out + i, &v, 4);
+    }
+}
+
+/// The first three rows of both, bit for bit.
+inline bool SameTurn(const Matrix4& a, const Matrix4& b) {
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) {
+            uint32_t p, q;
+            std::memcpy(&p, &a.m[r][c], 4);
+            std::memcpy(&q, &b.m[r][c], 4);
+            if (p != q) return false;
+        }
+    return true;
 }
 
 /// Only moves.
@@ -477,20 +511,33 @@ protected:
         keyDirty_ = true;
     }
     void StoreTransform(TransformKind kind, const Matrix4& m) override {
-        state_.transform[static_cast<int>(kind)] = m;
+        Matrix4& slot = state_.transform[static_cast<int>(kind)];
         switch (kind) {
             case TransformKind::World:
+                // Most objects only move: then only the moves of the flat product are new.
+                if (SameTurn(slot, m)) {
+                    CopyRows(slot, m, 3);
+                } else {
+                    CopyRows(slot, m, 0);
+                    worldTurnIsPlanar_ = IsPlanarTurn(m);
+                    flatTurnValid_ = false;
+                }
                 combinedDirty_ = true;
                 break;
             case TransformKind::View:
+                slot = m;
                 viewIsTranslation_ = IsTranslation(m);
+                flatTurnValid_ = false;
                 combinedDirty_ = true;
                 break;
             case TransformKind::Projection:
+                slot = m;
                 projectionIsOrtho_ = IsOrtho(m);
+                flatTurnValid_ = false;
                 combinedDirty_ = true;
                 break;
             default:
+                slot = m;
                 break;
         }
     }
@@ -518,6 +565,8 @@ private:
     Flat2D flat_{};
     bool viewIsTranslation_ = true;
     bool projectionIsOrtho_ = true;
+    bool worldTurnIsPlanar_ = true;  // the world's first three rows (see IsPlanarTurn)
+    bool flatTurnValid_ = false;     // flat_'s turn and depth scale are those of the transforms
 
     BatchKey batchKey_{};
     bool batchKeyValid_ = false;
@@ -711,17 +760,21 @@ void CGlDevice::MakePlan(uint32_t format) {
 
 void CGlDevice::UpdateCombined() {
     const Matrix4& w = state_.Transform(TransformKind::World);
-    flat2D_ = viewIsTranslation_ && projectionIsOrtho_ && IsPlanar(w);
+    flat2D_ = viewIsTranslation_ && projectionIsOrtho_ && worldTurnIsPlanar_ && IsPlainMove(w);
     if (flat2D_) {
         // (world x view) x projection with every product that is zero left out: the
-        // object's move joins the view's, then the projection scales.
+        // object's move joins the view's, then the projection scales. The turn stays while
+        // only the object moves.
         const Matrix4& v = state_.Transform(TransformKind::View);
         const Matrix4& p = state_.Transform(TransformKind::Projection);
-        flat_.c00 = w.m[0][0] * p.m[0][0];
-        flat_.c01 = w.m[0][1] * p.m[1][1];
-        flat_.c10 = w.m[1][0] * p.m[0][0];
-        flat_.c11 = w.m[1][1] * p.m[1][1];
-        flat_.c22 = p.m[2][2];
+        if (!flatTurnValid_) {
+            flat_.c00 = w.m[0][0] * p.m[0][0];
+            flat_.c01 = w.m[0][1] * p.m[1][1];
+            flat_.c10 = w.m[1][0] * p.m[0][0];
+            flat_.c11 = w.m[1][1] * p.m[1][1];
+            flat_.c22 = p.m[2][2];
+            flatTurnValid_ = true;
+        }
         flat_.c30 = (w.m[3][0] + v.m[3][0]) * p.m[0][0];
         flat_.c31 = (w.m[3][1] + v.m[3][1]) * p.m[1][1];
         flat_.c32 = (w.m[3][2] + v.m[3][2]) * p.m[2][2] + p.m[3][2];
@@ -825,7 +878,9 @@ void CGlDevice::AppendChunk(const uint8_t* vertices, int vertexCount, uint32_t s
         const Flat2D f = flat_;
         for (int i = 0; i < vertexCount; ++i, vertices += stride) {
             float p[3];
-            std::memcpy(p, vertices, 12);
+            std::memcpy(&p[0], vertices, 4);
+            std::memcpy(&p[1], vertices + 4, 4);
+            std::memcpy(&p[2], vertices + 8, 4);
             std::memcpy(&v[i].argb, vertices + 12, 12);
             FlatToTarget(f, p, v[i].pos);
         }

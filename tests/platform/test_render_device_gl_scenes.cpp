@@ -1,4 +1,4 @@
-// The OpenGL device's output pinned over twelve varied scenes: the vertex bytes of each scene's
+// The OpenGL device's output pinned over thirteen varied scenes: the vertex bytes of each scene's
 // batch, read back from the driver's buffer, and the picture, each hashed. The hashes were
 // taken from the device before its quick paths for the drawables' quads; any change in a
 // written number or a pixel shows here. Every scene is one batch, so its bytes are all in the
@@ -219,7 +219,7 @@ struct Scene {
     std::function<void(GlDeviceScenes&)> draw;
 };
 
-TEST_F(GlDeviceScenes, TwelveVariedScenesWriteTheSameBytesAndPixels) {
+TEST_F(GlDeviceScenes, VariedScenesWriteTheSameBytesAndPixels) {
     const Scene scenes[] = {
         {"drawables' moved quads", 24, 0x202e3b56c0ee150dull, 0x0b8fe5ed11805234ull,
          [](GlDeviceScenes& t) { t.Quads(400, 1, Moved); }},
@@ -240,6 +240,23 @@ TEST_F(GlDeviceScenes, TwelveVariedScenesWriteTheSameBytesAndPixels) {
              t.Quads(200, 4, [](CSequence& r) {
                  return MatrixTranslation(r.In(0, 800), -r.In(0, 600), r.In(-9, 9));
              });
+         }},
+        {"one turn under changing projections and views", 24, 0xc38054eba2a8bd14ull,
+         0x6810d6978a0f7c3dull,
+         [](GlDeviceScenes& t) {
+             CSequence r(13);
+             for (int k = 0; k < 20; ++k) {
+                 t.d->SetTransform(
+                     TransformKind::Projection,
+                     k % 2 ? MatrixOrthoRH(800, 600, 0.001f, 100)
+                           : MatrixOrthoRH(r.In(700, 900), r.In(500, 700), 0.001f, r.In(50, 150)));
+                 if (k % 3 == 0)
+                     t.d->SetTransform(TransformKind::View,
+                                       MatrixTranslation(-400 + r.In(-9, 9), 300, r.In(-1, 1)));
+                 t.Quads(10, 200 + k, [](CSequence& q) {
+                     return MatrixMultiply(MatrixScaling(1.5f, 0.75f, 1), Moved(q));
+                 });
+             }
          }},
         {"texture transform on the first stage", 24, 0x553ad584ca7b4696ull, 0xf730cb12c8d59855ull,
          [](GlDeviceScenes& t) {
