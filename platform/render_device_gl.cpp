@@ -473,6 +473,7 @@ public:
     void BeginScene() override {
         stats_.drawCalls = 0;
         stats_.batchedDraws = 0;
+        RewindStream();
     }
     void EndScene() override { Flush(); }
     void Clear(uint32_t argb) override;
@@ -517,6 +518,12 @@ protected:
                 // Most objects only move: then only the moves of the flat product are new.
                 if (SameTurn(slot, m)) {
                     CopyRows(slot, m, 3);
+                    if (flatTurnValid_) {
+                        flat2D_ = IsPlainMove(slot);
+                        if (flat2D_) FlatMove();
+                        combinedDirty_ = !flat2D_;
+                        return;
+                    }
                 } else {
                     CopyRows(slot, m, 0);
                     worldTurnIsPlanar_ = IsPlanarTurn(m);
@@ -588,6 +595,7 @@ private:
     GLsync fences_[kStreamSections] = {};
 
     bool Reserve(size_t bytes);
+    void RewindStream();
     void AppendChunk(const uint8_t* vertices, int vertexCount, uint32_t stride,
                      const uint16_t* indices, int indexCount);
     /// Any other vertices than the drawables' common ones into the batch.
@@ -595,6 +603,8 @@ private:
                         uint8_t* out) const;
     void MakePlan(uint32_t format);
     void UpdateCombined();
+    /// The moves of flat_ from the world's, the view's and the projection's (flat2D_ holds).
+    void FlatMove();
 
     GLuint fbo_ = 0, fboColor_ = 0;
     GLuint vao_[2] = {0, 0}, vbo_ = 0, ibo_ = 0;
@@ -758,6 +768,15 @@ void CGlDevice::MakePlan(uint32_t format) {
     planDirty_ = false;
 }
 
+void CGlDevice::FlatMove() {
+    const Matrix4& w = state_.Transform(TransformKind::World);
+    const Matrix4& v = state_.Transform(TransformKind::View);
+    const Matrix4& p = state_.Transform(TransformKind::Projection);
+    flat_.c30 = (w.m[3][0] + v.m[3][0]) * p.m[0][0];
+    flat_.c31 = (w.m[3][1] + v.m[3][1]) * p.m[1][1];
+    flat_.c32 = (w.m[3][2] + v.m[3][2]) * p.m[2][2] + p.m[3][2];
+}
+
 void CGlDevice::UpdateCombined() {
     const Matrix4& w = state_.Transform(TransformKind::World);
     flat2D_ = viewIsTranslation_ && projectionIsOrtho_ && worldTurnIsPlanar_ && IsPlainMove(w);
@@ -765,7 +784,6 @@ void CGlDevice::UpdateCombined() {
         // (world x view) x projection with every product that is zero left out: the
         // object's move joins the view's, then the projection scales. The turn stays while
         // only the object moves.
-        const Matrix4& v = state_.Transform(TransformKind::View);
         const Matrix4& p = state_.Transform(TransformKind::Projection);
         if (!flatTurnValid_) {
             flat_.c00 = w.m[0][0] * p.m[0][0];
@@ -775,14 +793,32 @@ void CGlDevice::UpdateCombined() {
             flat_.c22 = p.m[2][2];
             flatTurnValid_ = true;
         }
-        flat_.c30 = (w.m[3][0] + v.m[3][0]) * p.m[0][0];
-        flat_.c31 = (w.m[3][1] + v.m[3][1]) * p.m[1][1];
-        flat_.c32 = (w.m[3][2] + v.m[3][2]) * p.m[2][2] + p.m[3][2];
+        FlatMove();
     } else {
         combined_ = MatrixMultiply(MatrixMultiply(w, state_.Transform(TransformKind::View)),
                                    state_.Transform(TransformKind::Projection));
     }
     combinedDirty_ = false;
+}
+
+void CGlDevice::RewindStream() {
+    // A frame whose draws from the ring have all finished lets the next one write where it
+    // wrote, into memory still in the cache, instead of going on round the ring.
+    if (!persistent_ || batchVertexCount_ > 0 || write_ == 0) return;
+    GLsync done = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (!done) return;
+    const GLenum r = glClientWaitSync(done, 0, 0);
+    glDeleteSync(done);
+    if (r != GL_ALREADY_SIGNALED && r != GL_CONDITION_SATISFIED) return;
+    for (GLsync& f : fences_)
+        if (f) {
+            glDeleteSync(f);
+            f = nullptr;
+        }
+    section_ = 0;
+    write_ = 0;
+    batchBegin_ = 0;
+    ++stats_.rewinds;
 }
 
 void CGlDevice::Append(const uint8_t* vertices, int vertexCount, uint32_t format, uint32_t stride,
@@ -874,15 +910,28 @@ void CGlDevice::AppendChunk(const uint8_t* vertices, int vertexCount, uint32_t s
                           offsetof(NarrowVertex, argb) == offsetof(VertexColorTex, color) &&
                           offsetof(NarrowVertex, uv0) == offsetof(VertexColorTex, u),
                       "the narrow vertex keeps the common vertex's colour and coordinates");
+        // x and y side by side, each lane the same sums in the same order as FlatToTarget.
+        using Lanes = float __attribute__((vector_size(16)));
+        using Bits = uint32_t __attribute__((vector_size(16)));
         auto* v = reinterpret_cast<NarrowVertex*>(out);
         const Flat2D f = flat_;
+        const Lanes byX = {f.c00, f.c01, 0, 0}, byY = {f.c10, f.c11, 0, 0};
+        const Lanes move = {f.c30, f.c31, 0, 0};
+        const Lanes half = {1.0f / kScreenWidth, 1.0f / kScreenHeight, 0, 0};
+        const Bits mirror = {0, 0x80000000u, 0, 0};
         for (int i = 0; i < vertexCount; ++i, vertices += stride) {
-            float p[3];
-            std::memcpy(&p[0], vertices, 4);
-            std::memcpy(&p[1], vertices + 4, 4);
-            std::memcpy(&p[2], vertices + 8, 4);
+            float x, y, z;
+            std::memcpy(&x, vertices, 4);
+            std::memcpy(&y, vertices + 4, 4);
+            std::memcpy(&z, vertices + 8, 4);
             std::memcpy(&v[i].argb, vertices + 12, 12);
-            FlatToTarget(f, p, v[i].pos);
+            const Lanes xs = {x, x, 0, 0}, ys = {y, y, 0, 0};
+            Lanes c = xs * byX;
+            c = c + ys * byY;
+            c = c + move;
+            c = reinterpret_cast<Lanes>(reinterpret_cast<Bits>(c) ^ mirror) + half;
+            std::memcpy(v[i].pos, &c, 8);
+            v[i].pos[2] = 2.0f * (z * f.c22 + f.c32) - 1.0f;
         }
     } else {
         AppendVertices(vertices, vertexCount, stride, narrow, out);
