@@ -110,6 +110,17 @@ inline void CopyRows(Matrix4& to, const Matrix4& from, int firstRow) {
     }
 }
 
+/// Copies the last row (the move) as CopyRows does and hands its values back as they went.
+inline void CopyMove(Matrix4& to, const Matrix4& from, float* move) {
+    for (int c = 0; c < 4; ++c) {
+        uint32_t v;
+        std::memcpy(&v, &from.m[3][c], 4);
+        asm("" : "+r"(v));
+        std::memcpy(&to.m[3][c], &v, 4);
+        std::memcpy(move + c, &v, 4);
+    }
+}
+
 /// The first three rows of both, bit for bit.
 inline bool SameTurn(const Matrix4& a, const Matrix4& b) {
     for (int r = 0; r < 3; ++r)
@@ -517,10 +528,11 @@ protected:
             case TransformKind::World:
                 // Most objects only move: then only the moves of the flat product are new.
                 if (SameTurn(slot, m)) {
-                    CopyRows(slot, m, 3);
+                    float move[4];
+                    CopyMove(slot, m, move);
                     if (flatTurnValid_) {
-                        flat2D_ = IsPlainMove(slot);
-                        if (flat2D_) FlatMove();
+                        flat2D_ = move[3] == 1.0f && AllFinite(move[0], move[1], move[2]);
+                        if (flat2D_) FlatMove(move);
                         combinedDirty_ = !flat2D_;
                         return;
                     }
@@ -603,8 +615,8 @@ private:
                         uint8_t* out) const;
     void MakePlan(uint32_t format);
     void UpdateCombined();
-    /// The moves of flat_ from the world's, the view's and the projection's (flat2D_ holds).
-    void FlatMove();
+    /// The moves of flat_ from the world's move, the view's and the projection (flat2D_ holds).
+    void FlatMove(const float* move);
 
     GLuint fbo_ = 0, fboColor_ = 0;
     GLuint vao_[2] = {0, 0}, vbo_ = 0, ibo_ = 0;
@@ -768,13 +780,12 @@ void CGlDevice::MakePlan(uint32_t format) {
     planDirty_ = false;
 }
 
-void CGlDevice::FlatMove() {
-    const Matrix4& w = state_.Transform(TransformKind::World);
+void CGlDevice::FlatMove(const float* move) {
     const Matrix4& v = state_.Transform(TransformKind::View);
     const Matrix4& p = state_.Transform(TransformKind::Projection);
-    flat_.c30 = (w.m[3][0] + v.m[3][0]) * p.m[0][0];
-    flat_.c31 = (w.m[3][1] + v.m[3][1]) * p.m[1][1];
-    flat_.c32 = (w.m[3][2] + v.m[3][2]) * p.m[2][2] + p.m[3][2];
+    flat_.c30 = (move[0] + v.m[3][0]) * p.m[0][0];
+    flat_.c31 = (move[1] + v.m[3][1]) * p.m[1][1];
+    flat_.c32 = (move[2] + v.m[3][2]) * p.m[2][2] + p.m[3][2];
 }
 
 void CGlDevice::UpdateCombined() {
@@ -793,7 +804,7 @@ void CGlDevice::UpdateCombined() {
             flat_.c22 = p.m[2][2];
             flatTurnValid_ = true;
         }
-        FlatMove();
+        FlatMove(w.m[3]);
     } else {
         combined_ = MatrixMultiply(MatrixMultiply(w, state_.Transform(TransformKind::View)),
                                    state_.Transform(TransformKind::Projection));
