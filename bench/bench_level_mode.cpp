@@ -31,11 +31,11 @@ public:
                                     int triangleCount) override {
         triangles += triangleCount;
     }
-    void SetRenderState(RenderState, uint32_t) override {}
-    void SetStageState(int, StageState, uint32_t) override {}
-    void SetTexture(int, CDeviceTexture*) override {}
-    void SetTransform(TransformKind, const Matrix4&) override {}
-    void SetVertexFormat(uint32_t) override {}
+    void StoreRenderState(RenderState, uint32_t) override {}
+    void StoreStageState(int, StageState, uint32_t) override {}
+    void StoreTexture(int, CDeviceTexture*) override {}
+    void StoreTransform(TransformKind, const Matrix4&) override {}
+    void StoreVertexFormat(uint32_t) override {}
     long long triangles = 0;
 };
 

@@ -84,13 +84,31 @@ public:
     virtual ~CGraphicsDevice() = default;
 
     // --- state ---
-    virtual void SetRenderState(RenderState state, uint32_t value) = 0;
-    virtual void SetStageState(int stage, StageState state, uint32_t value) = 0;
+    // Every drawable sets a dozen states before each draw, nearly all of them to the values
+    // they already have. A device that names its state (SkipUnchangedStates) is not called for
+    // those at all: the setters below compare inline and hand on only a value that differs.
+    void SetRenderState(RenderState state, uint32_t value) {
+        if (held_ && held_->Render(state) == value) return;
+        StoreRenderState(state, value);
+    }
+    void SetStageState(int stage, StageState state, uint32_t value) {
+        if (held_ && (stage == 0 || stage == 1) && held_->Stage(stage, state) == value) return;
+        StoreStageState(stage, state, value);
+    }
     /// Texture of stage 0 or 1; null for none.
-    virtual void SetTexture(int stage, CDeviceTexture* texture) = 0;
-    virtual void SetTransform(TransformKind kind, const Matrix4& matrix) = 0;
+    void SetTexture(int stage, CDeviceTexture* texture) {
+        if (held_ && (stage == 0 || stage == 1) && held_->texture[stage] == texture) return;
+        StoreTexture(stage, texture);
+    }
+    void SetTransform(TransformKind kind, const Matrix4& matrix) {
+        if (held_ && MatrixSameBits(held_->Transform(kind), matrix)) return;
+        StoreTransform(kind, matrix);
+    }
     /// Format of the vertices of the following draws from memory (VertexFormat bits).
-    virtual void SetVertexFormat(uint32_t format) = 0;
+    void SetVertexFormat(uint32_t format) {
+        if (held_ && held_->vertexFormat == format) return;
+        StoreVertexFormat(format);
+    }
     /// The current state (what the next draw uses).
     virtual const DeviceState& State() const = 0;
 
@@ -138,6 +156,23 @@ public:
     /// Logical screen position of a point given in the window's pixels (full screen maps the
     /// letterboxed picture back to 800 x 600).
     virtual void WindowToLogical(int wx, int wy, int* lx, int* ly) const = 0;
+
+protected:
+    // What the setters hand on: a state value (for a device that skips unchanged states, one
+    // that differs from the value held). A stage outside 0..1 is the device's to ignore.
+    virtual void StoreRenderState(RenderState state, uint32_t value) = 0;
+    virtual void StoreStageState(int stage, StageState state, uint32_t value) = 0;
+    virtual void StoreTexture(int stage, CDeviceTexture* texture) = 0;
+    virtual void StoreTransform(TransformKind kind, const Matrix4& matrix) = 0;
+    virtual void StoreVertexFormat(uint32_t format) = 0;
+
+    /// The device's own state, which its Store calls keep: the setters then skip a value it
+    /// already holds. Without it (the default) every call is handed on, as a device that logs
+    /// them wants.
+    void SkipUnchangedStates(const DeviceState* state) { held_ = state; }
+
+private:
+    const DeviceState* held_ = nullptr;
 };
 
 /// The device the drawing objects use: the one the application's render device made, or the

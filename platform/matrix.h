@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 struct Matrix4 {
     float m[4][4];
@@ -58,6 +60,21 @@ inline Matrix4 MatrixOrthoRH(float w, float h, float zNear, float zFar) {
     r.m[2][2] = 1.0f / (zNear - zFar);
     r.m[3][2] = zNear / (zNear - zFar);
     return r;
+}
+
+/// The same sixteen values, bit for bit. Compared value by value, in the width a caller
+/// writes them: a matrix the caller has just built is read straight from its stores (a wider
+/// read waits for them to reach the cache first). The last row first: it is where the moves
+/// of the drawables differ.
+inline bool MatrixSameBits(const Matrix4& a, const Matrix4& b) {
+    for (int r = 3; r < 7; ++r)
+        for (int c = 0; c < 4; ++c) {
+            uint32_t p, q;
+            std::memcpy(&p, &a.m[r & 3][c], 4);
+            std::memcpy(&q, &b.m[r & 3][c], 4);
+            if (p != q) return false;
+        }
+    return true;
 }
 
 /// The row vector (x, y, z, w) times m.

@@ -59,18 +59,78 @@ struct Flat2D {
     float c00, c01, c10, c11, c22, c30, c31, c32;
 };
 
+/// How the draws of one vertex format read their vertices under the current stage states;
+/// made again only when the format or a stage state changes.
+struct VertexPlan {
+    uint32_t format = ~0u;
+    uint32_t stride = 0;  ///< the format's own vertex size
+    bool rhw = false;
+    bool hasDiffuse = false;
+    size_t colorOffset = 0;
+    size_t uvOffset = 0;
+    int setOf[2] = {-1, -1};  ///< coordinate set each stage reads; -1 for none
+    bool transformOf[2] = {false, false};
+    bool oneStage = false;  ///< stage 1 off: narrow vertices whenever w is 1
+    bool colorTex = false;  ///< position, colour, one pair read as it stands: the quick copy
+};
+
 /// True when every one of the values is a number and not infinite (x - x is 0 only then).
 template <class... Floats>
 bool AllFinite(Floats... v) {
     return ((v - v) + ...) == 0.0f;
 }
 
-/// Turns, scales and moves in the x-y plane only (moving in z allowed).
-bool IsPlanar(const Matrix4& m) {
+/// The first three rows turn and scale in the x-y plane only.
+bool IsPlanarTurn(const Matrix4& m) {
     return m.m[0][2] == 0.0f && m.m[0][3] == 0.0f && m.m[1][2] == 0.0f && m.m[1][3] == 0.0f &&
            m.m[2][0] == 0.0f && m.m[2][1] == 0.0f && m.m[2][2] == 1.0f && m.m[2][3] == 0.0f &&
-           m.m[3][3] == 1.0f &&
-           AllFinite(m.m[0][0], m.m[0][1], m.m[1][0], m.m[1][1], m.m[3][0], m.m[3][1], m.m[3][2]);
+           AllFinite(m.m[0][0], m.m[0][1], m.m[1][0], m.m[1][1]);
+}
+
+/// The last row only moves.
+bool IsPlainMove(const Matrix4& m) {
+    return m.m[3][3] == 1.0f && AllFinite(m.m[3][0], m.m[3][1], m.m[3][2]);
+}
+
+/// Turns, scales and moves in the x-y plane only (moving in z allowed).
+bool IsPlanar(const Matrix4& m) {
+    return IsPlanarTurn(m) && IsPlainMove(m);
+}
+
+/// Copies the rows from firstRow on value by value: a matrix its caller has just built is read
+/// straight from the stores that wrote it (a wider read would wait for them to reach the cache).
+inline void CopyRows(Matrix4& to, const Matrix4& from, int firstRow) {
+    auto* out = reinterpret_cast<uint8_t*>(&to);
+    const auto* in = reinterpret_cast<const uint8_t*>(&from);
+    for (size_t i = static_cast<size_t>(firstRow) * 16; i < sizeof(Matrix4); i += 4) {
+        uint32_t v;
+        std::memcpy(&v, in + i, 4);
+        asm("" : "+r"(v));  // one value at a time, not merged into wider moves
+        std::memcpy(out + i, &v, 4);
+    }
+}
+
+/// Copies the last row (the move) as CopyRows does and hands its values back as they went.
+inline void CopyMove(Matrix4& to, const Matrix4& from, float* move) {
+    for (int c = 0; c < 4; ++c) {
+        uint32_t v;
+        std::memcpy(&v, &from.m[3][c], 4);
+        asm("" : "+r"(v));
+        std::memcpy(&to.m[3][c], &v, 4);
+        std::memcpy(move + c, &v, 4);
+    }
+}
+
+/// The first three rows of both, bit for bit.
+inline bool SameTurn(const Matrix4& a, const Matrix4& b) {
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) {
+            uint32_t p, q;
+            std::memcpy(&p, &a.m[r][c], 4);
+            std::memcpy(&q, &b.m[r][c], 4);
+            if (p != q) return false;
+        }
+    return true;
 }
 
 /// Only moves.
@@ -85,21 +145,6 @@ bool IsOrtho(const Matrix4& m) {
            m.m[1][2] == 0.0f && m.m[1][3] == 0.0f && m.m[2][0] == 0.0f && m.m[2][1] == 0.0f &&
            m.m[2][3] == 0.0f && m.m[3][0] == 0.0f && m.m[3][1] == 0.0f && m.m[3][3] == 1.0f &&
            AllFinite(m.m[0][0], m.m[1][1], m.m[2][2], m.m[3][2]);
-}
-
-/// The same sixteen values, bit for bit. Compared value by value, in the width a caller
-/// writes them: a matrix the caller has just built is read straight from its stores (a wider
-/// read waits for them to reach the cache first).
-bool SameBits(const Matrix4& a, const Matrix4& b) {
-    const float* x = &a.m[0][0];
-    const float* y = &b.m[0][0];
-    for (int i = 0; i < 16; ++i) {
-        uint32_t p, q;
-        std::memcpy(&p, x + i, 4);
-        std::memcpy(&q, y + i, 4);
-        if (p != q) return false;
-    }
-    return true;
 }
 
 /// What a batch shares: every state that a shader, a sampler or the blender sees.
@@ -372,53 +417,12 @@ GLuint LinkProgram(const std::string& vs, const std::string& fs) {
 
 class CGlDevice : public CGraphicsDevice {
 public:
-    CGlDevice(CWindow* window, void* context) : window_(window), context_(context) {}
+    CGlDevice(CWindow* window, void* context) : window_(window), context_(context) {
+        SkipUnchangedStates(&state_);
+    }
     ~CGlDevice() override;
     bool Setup(bool fullScreen);
 
-    void SetRenderState(RenderState s, uint32_t value) override {
-        uint32_t& slot = state_.render[static_cast<int>(s)];
-        if (slot != value) {
-            slot = value;
-            keyDirty_ = true;
-        }
-    }
-    void SetStageState(int stage, StageState s, uint32_t value) override {
-        if (stage < 0 || stage > 1) return;
-        uint32_t& slot = state_.stage[stage][static_cast<int>(s)];
-        if (slot != value) {
-            slot = value;
-            keyDirty_ = true;
-        }
-    }
-    void SetTexture(int stage, CDeviceTexture* texture) override {
-        if (stage < 0 || stage > 1) return;
-        if (state_.texture[stage] != texture) {
-            state_.texture[stage] = texture;
-            keyDirty_ = true;
-        }
-    }
-    void SetTransform(TransformKind kind, const Matrix4& m) override {
-        Matrix4& slot = state_.transform[static_cast<int>(kind)];
-        if (SameBits(slot, m)) return;
-        slot = m;
-        switch (kind) {
-            case TransformKind::World:
-                combinedDirty_ = true;
-                break;
-            case TransformKind::View:
-                viewIsTranslation_ = IsTranslation(m);
-                combinedDirty_ = true;
-                break;
-            case TransformKind::Projection:
-                projectionIsOrtho_ = IsOrtho(m);
-                combinedDirty_ = true;
-                break;
-            default:
-                break;
-        }
-    }
-    void SetVertexFormat(uint32_t format) override { state_.vertexFormat = format; }
     const DeviceState& State() const override { return state_; }
 
     void DrawTriangles(const void* vertices, int triangleCount, uint32_t stride) override {
@@ -480,6 +484,7 @@ public:
     void BeginScene() override {
         stats_.drawCalls = 0;
         stats_.batchedDraws = 0;
+        RewindStream();
     }
     void EndScene() override { Flush(); }
     void Clear(uint32_t argb) override;
@@ -500,6 +505,63 @@ public:
 
     GlDeviceStats stats_;
 
+protected:
+    // Called only for a value that differs from the one held (see SkipUnchangedStates).
+    void StoreRenderState(RenderState s, uint32_t value) override {
+        state_.render[static_cast<int>(s)] = value;
+        keyDirty_ = true;
+    }
+    void StoreStageState(int stage, StageState s, uint32_t value) override {
+        if (stage < 0 || stage > 1) return;
+        state_.stage[stage][static_cast<int>(s)] = value;
+        keyDirty_ = true;
+        planDirty_ = true;
+    }
+    void StoreTexture(int stage, CDeviceTexture* texture) override {
+        if (stage < 0 || stage > 1) return;
+        state_.texture[stage] = texture;
+        keyDirty_ = true;
+    }
+    void StoreTransform(TransformKind kind, const Matrix4& m) override {
+        Matrix4& slot = state_.transform[static_cast<int>(kind)];
+        switch (kind) {
+            case TransformKind::World:
+                // Most objects only move: then only the moves of the flat product are new.
+                if (SameTurn(slot, m)) {
+                    float move[4];
+                    CopyMove(slot, m, move);
+                    if (flatTurnValid_) {
+                        flat2D_ = move[3] == 1.0f && AllFinite(move[0], move[1], move[2]);
+                        if (flat2D_) FlatMove(move);
+                        combinedDirty_ = !flat2D_;
+                        return;
+                    }
+                } else {
+                    CopyRows(slot, m, 0);
+                    worldTurnIsPlanar_ = IsPlanarTurn(m);
+                    flatTurnValid_ = false;
+                }
+                combinedDirty_ = true;
+                break;
+            case TransformKind::View:
+                slot = m;
+                viewIsTranslation_ = IsTranslation(m);
+                flatTurnValid_ = false;
+                combinedDirty_ = true;
+                break;
+            case TransformKind::Projection:
+                slot = m;
+                projectionIsOrtho_ = IsOrtho(m);
+                flatTurnValid_ = false;
+                combinedDirty_ = true;
+                break;
+            default:
+                slot = m;
+                break;
+        }
+    }
+    void StoreVertexFormat(uint32_t format) override { state_.vertexFormat = format; }
+
 private:
     void Append(const uint8_t* vertices, int vertexCount, uint32_t format, uint32_t stride,
                 const uint16_t* indices, int indexCount);
@@ -516,10 +578,14 @@ private:
     bool keyDirty_ = true;
     bool combinedDirty_ = true;
     Matrix4 combined_{};
+    bool planDirty_ = true;
+    VertexPlan plan_;
     bool flat2D_ = false;  // the current transforms multiply out to flat_
     Flat2D flat_{};
     bool viewIsTranslation_ = true;
     bool projectionIsOrtho_ = true;
+    bool worldTurnIsPlanar_ = true;  // the world's first three rows (see IsPlanarTurn)
+    bool flatTurnValid_ = false;     // flat_'s turn and depth scale are those of the transforms
 
     BatchKey batchKey_{};
     bool batchKeyValid_ = false;
@@ -541,8 +607,16 @@ private:
     GLsync fences_[kStreamSections] = {};
 
     bool Reserve(size_t bytes);
-    void AppendChunk(const uint8_t* vertices, int vertexCount, uint32_t format, uint32_t stride,
+    void RewindStream();
+    void AppendChunk(const uint8_t* vertices, int vertexCount, uint32_t stride,
                      const uint16_t* indices, int indexCount);
+    /// Any other vertices than the drawables' common ones into the batch.
+    void AppendVertices(const uint8_t* vertices, int vertexCount, uint32_t stride, bool narrow,
+                        uint8_t* out) const;
+    void MakePlan(uint32_t format);
+    void UpdateCombined();
+    /// The moves of flat_ from the world's move, the view's and the projection (flat2D_ holds).
+    void FlatMove(const float* move);
 
     GLuint fbo_ = 0, fboColor_ = 0;
     GLuint vao_[2] = {0, 0}, vbo_ = 0, ibo_ = 0;
@@ -686,26 +760,127 @@ bool CGlDevice::Reserve(size_t bytes) {
     return true;
 }
 
+void CGlDevice::MakePlan(uint32_t format) {
+    VertexPlan& p = plan_;
+    p.format = format;
+    p.stride = VertexStride(format);
+    p.rhw = (format & VertexXyzRhw) != 0;
+    p.hasDiffuse = (format & VertexDiffuse) != 0;
+    const int sets = VertexTexCoordCount(format);
+    p.colorOffset = p.rhw ? 16 : 12;
+    p.uvOffset = p.colorOffset + (p.hasDiffuse ? 4 : 0);
+    for (int s = 0; s < 2; ++s) {
+        int set = static_cast<int>(state_.Stage(s, StageState::TexCoordIndex) & 0xFFFF);
+        if (set >= sets) set = 0;  // a stage reading a missing set reads the first
+        p.setOf[s] = sets ? set : -1;
+        p.transformOf[s] = state_.Stage(s, StageState::TransformFlags) != TransformDisable;
+    }
+    p.oneStage = state_.Stage(1, StageState::ColorOp) == OpDisable;
+    p.colorTex = !p.rhw && p.hasDiffuse && p.setOf[0] == 0 && !p.transformOf[0];
+    planDirty_ = false;
+}
+
+void CGlDevice::FlatMove(const float* move) {
+    const Matrix4& v = state_.Transform(TransformKind::View);
+    const Matrix4& p = state_.Transform(TransformKind::Projection);
+    flat_.c30 = (move[0] + v.m[3][0]) * p.m[0][0];
+    flat_.c31 = (move[1] + v.m[3][1]) * p.m[1][1];
+    flat_.c32 = (move[2] + v.m[3][2]) * p.m[2][2] + p.m[3][2];
+}
+
+void CGlDevice::UpdateCombined() {
+    const Matrix4& w = state_.Transform(TransformKind::World);
+    flat2D_ = viewIsTranslation_ && projectionIsOrtho_ && worldTurnIsPlanar_ && IsPlainMove(w);
+    if (flat2D_) {
+        // (world x view) x projection with every product that is zero left out: the
+        // object's move joins the view's, then the projection scales. The turn stays while
+        // only the object moves.
+        const Matrix4& p = state_.Transform(TransformKind::Projection);
+        if (!flatTurnValid_) {
+            flat_.c00 = w.m[0][0] * p.m[0][0];
+            flat_.c01 = w.m[0][1] * p.m[1][1];
+            flat_.c10 = w.m[1][0] * p.m[0][0];
+            flat_.c11 = w.m[1][1] * p.m[1][1];
+            flat_.c22 = p.m[2][2];
+            flatTurnValid_ = true;
+        }
+        FlatMove(w.m[3]);
+    } else {
+        combined_ = MatrixMultiply(MatrixMultiply(w, state_.Transform(TransformKind::View)),
+                                   state_.Transform(TransformKind::Projection));
+    }
+    combinedDirty_ = false;
+}
+
+void CGlDevice::RewindStream() {
+    // A frame whose draws from the ring have all finished lets the next one write where it
+    // wrote, into memory still in the cache, instead of going on round the ring.
+    if (!persistent_ || batchVertexCount_ > 0 || write_ == 0) return;
+    GLsync done = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (!done) return;
+    const GLenum r = glClientWaitSync(done, 0, 0);
+    glDeleteSync(done);
+    if (r != GL_ALREADY_SIGNALED && r != GL_CONDITION_SATISFIED) return;
+    for (GLsync& f : fences_)
+        if (f) {
+            glDeleteSync(f);
+            f = nullptr;
+        }
+    section_ = 0;
+    write_ = 0;
+    batchBegin_ = 0;
+    ++stats_.rewinds;
+}
+
 void CGlDevice::Append(const uint8_t* vertices, int vertexCount, uint32_t format, uint32_t stride,
                        const uint16_t* indices, int indexCount) {
-    const uint32_t minStride = VertexStride(format);
-    if (!minStride || stride < minStride) return;
+    if (planDirty_ || format != plan_.format) MakePlan(format);
+    if (!plan_.stride || stride < plan_.stride) return;
     // A list too long for one section of the stream goes in pieces of whole triangles (an
     // indexed draw has at most 65,536 vertices, which always fit).
     constexpr int kChunk = static_cast<int>(kStreamSectionBytes / sizeof(WideVertex)) / 3 * 3;
     if (!indices) {
         while (vertexCount > kChunk) {
-            AppendChunk(vertices, kChunk, format, stride, nullptr, kChunk);
+            AppendChunk(vertices, kChunk, stride, nullptr, kChunk);
             vertices += static_cast<size_t>(kChunk) * stride;
             vertexCount -= kChunk;
         }
         indexCount = vertexCount;
     }
-    AppendChunk(vertices, vertexCount, format, stride, indices, indexCount);
+    AppendChunk(vertices, vertexCount, stride, indices, indexCount);
 }
 
-void CGlDevice::AppendChunk(const uint8_t* vertices, int vertexCount, uint32_t format,
-                            uint32_t stride, const uint16_t* indices, int indexCount) {
+namespace {
+
+// Half a pixel right and down: the original's pixel centres lie on integer coordinates. y is
+// mirrored: the picture is kept with its top row first, so that pixels on a triangle's edge
+// fall to the same side as on the original's device. Depth from 0..1 to OpenGL's -1..1.
+inline void ClipToTarget(const float* c, float* pos) {
+    pos[0] = c[0] + c[3] * (1.0f / kScreenWidth);
+    pos[1] = -c[1] + c[3] * (1.0f / kScreenHeight);
+    pos[2] = 2.0f * c[2] - c[3];
+}
+
+/// Screen pixels with the original's pixel centres on integer coordinates; returns 1 / w.
+inline float ScreenToTarget(const float* p, float* pos) {
+    const float w = p[3] > 0.0f ? 1.0f / p[3] : 1.0f;
+    pos[0] = ((p[0] + 0.5f) * (2.0f / kScreenWidth) - 1.0f) * w;
+    pos[1] = ((p[1] + 0.5f) * (2.0f / kScreenHeight) - 1.0f) * w;
+    pos[2] = (2.0f * p[2] - 1.0f) * w;
+    return w;
+}
+
+/// x, y, z, 1 times the flat product, the zero terms left out (w stays 1), onto the target.
+inline void FlatToTarget(const Flat2D& f, const float* p, float* pos) {
+    const float c[4] = {p[0] * f.c00 + p[1] * f.c10 + f.c30, p[0] * f.c01 + p[1] * f.c11 + f.c31,
+                        p[2] * f.c22 + f.c32, 1.0f};
+    ClipToTarget(c, pos);
+}
+
+}  // namespace
+
+void CGlDevice::AppendChunk(const uint8_t* vertices, int vertexCount, uint32_t stride,
+                            const uint16_t* indices, int indexCount) {
     if (keyDirty_ || !batchKeyValid_) {
         const BatchKey key = CurrentKey();
         if (!batchKeyValid_ || !(key == batchKey_)) {
@@ -717,46 +892,12 @@ void CGlDevice::AppendChunk(const uint8_t* vertices, int vertexCount, uint32_t f
     }
     ++stats_.batchedDraws;
 
-    const bool rhw = (format & VertexXyzRhw) != 0;
-    if (!rhw && combinedDirty_) {
-        const Matrix4& w = state_.Transform(TransformKind::World);
-        flat2D_ = viewIsTranslation_ && projectionIsOrtho_ && IsPlanar(w);
-        if (flat2D_) {
-            // (world x view) x projection with every product that is zero left out: the
-            // object's move joins the view's, then the projection scales.
-            const Matrix4& v = state_.Transform(TransformKind::View);
-            const Matrix4& p = state_.Transform(TransformKind::Projection);
-            flat_.c00 = w.m[0][0] * p.m[0][0];
-            flat_.c01 = w.m[0][1] * p.m[1][1];
-            flat_.c10 = w.m[1][0] * p.m[0][0];
-            flat_.c11 = w.m[1][1] * p.m[1][1];
-            flat_.c22 = p.m[2][2];
-            flat_.c30 = (w.m[3][0] + v.m[3][0]) * p.m[0][0];
-            flat_.c31 = (w.m[3][1] + v.m[3][1]) * p.m[1][1];
-            flat_.c32 = (w.m[3][2] + v.m[3][2]) * p.m[2][2] + p.m[3][2];
-        } else {
-            combined_ = MatrixMultiply(MatrixMultiply(w, state_.Transform(TransformKind::View)),
-                                       state_.Transform(TransformKind::Projection));
-        }
-        combinedDirty_ = false;
-    }
-    const bool hasDiffuse = (format & VertexDiffuse) != 0;
-    const int sets = VertexTexCoordCount(format);
-    const size_t colorOffset = rhw ? 16 : 12;
-    const size_t uvOffset = colorOffset + (hasDiffuse ? 4 : 0);
-    int setOf[2];
-    bool transformOf[2];
-    const Matrix4* texMatrix[2] = {&state_.Transform(TransformKind::Texture0),
-                                   &state_.Transform(TransformKind::Texture1)};
-    for (int s = 0; s < 2; ++s) {
-        int set = static_cast<int>(state_.Stage(s, StageState::TexCoordIndex) & 0xFFFF);
-        if (set >= sets) set = 0;  // a stage reading a missing set reads the first
-        setOf[s] = sets ? set : -1;
-        transformOf[s] = state_.Stage(s, StageState::TransformFlags) != TransformDisable;
-    }
+    const VertexPlan& plan = plan_;
+    const bool rhw = plan.rhw;
+    if (!rhw && combinedDirty_) UpdateCombined();
 
     // The narrow layout when the second stage is off and every w is 1.
-    bool narrow = state_.Stage(1, StageState::ColorOp) == OpDisable;
+    bool narrow = plan.oneStage;
     if (narrow && rhw) {
         for (int i = 0; i < vertexCount && narrow; ++i) {
             float r;
@@ -773,89 +914,38 @@ void CGlDevice::AppendChunk(const uint8_t* vertices, int vertexCount, uint32_t f
     batchLayout_ = layout;
     uint8_t* out = stream_ + write_;
 
-    // Texture coordinates through a stage's transform: (u, v, 1, 1) x m, the first two.
-    auto texCoord = [&](int s, const uint8_t* vertex, float* uv) {
-        if (setOf[s] < 0) {
-            uv[0] = uv[1] = 0.0f;
-            return;
-        }
-        float in[2];
-        std::memcpy(in, vertex + uvOffset + 8 * setOf[s], 8);
-        if (transformOf[s]) {
-            const Matrix4& m = *texMatrix[s];
-            uv[0] = in[0] * m.m[0][0] + in[1] * m.m[1][0] + 1.0f * m.m[2][0] + 1.0f * m.m[3][0];
-            uv[1] = in[0] * m.m[0][1] + in[1] * m.m[1][1] + 1.0f * m.m[2][1] + 1.0f * m.m[3][1];
-        } else {
-            uv[0] = in[0];
-            uv[1] = in[1];
-        }
-    };
-    // Half a pixel right and down: the original's pixel centres lie on integer coordinates. y
-    // is mirrored: the picture is kept with its top row first, so that pixels on a triangle's
-    // edge fall to the same side as on the original's device. Depth from 0..1 to OpenGL's
-    // -1..1.
-    auto clip = [](const float* c, float* pos) {
-        pos[0] = c[0] + c[3] * (1.0f / kScreenWidth);
-        pos[1] = -c[1] + c[3] * (1.0f / kScreenHeight);
-        pos[2] = 2.0f * c[2] - c[3];
-    };
-    // Screen pixels with the original's pixel centres on integer coordinates.
-    auto screen = [](const float* p, float* pos) {
-        const float w = p[3] > 0.0f ? 1.0f / p[3] : 1.0f;
-        pos[0] = ((p[0] + 0.5f) * (2.0f / kScreenWidth) - 1.0f) * w;
-        pos[1] = ((p[1] + 0.5f) * (2.0f / kScreenHeight) - 1.0f) * w;
-        pos[2] = (2.0f * p[2] - 1.0f) * w;
-        return w;
-    };
-
-    if (narrow) {
+    if (narrow && plan.colorTex) {
+        // The drawables' own vertex: the colour and the coordinates go across as they are,
+        // right behind the position, as in the narrow vertex.
+        static_assert(sizeof(NarrowVertex) == sizeof(VertexColorTex) &&
+                          offsetof(NarrowVertex, argb) == offsetof(VertexColorTex, color) &&
+                          offsetof(NarrowVertex, uv0) == offsetof(VertexColorTex, u),
+                      "the narrow vertex keeps the common vertex's colour and coordinates");
+        // x and y side by side, each lane the same sums in the same order as FlatToTarget.
+        using Lanes = float __attribute__((vector_size(16)));
+        using Bits = uint32_t __attribute__((vector_size(16)));
         auto* v = reinterpret_cast<NarrowVertex*>(out);
         const Flat2D f = flat_;
-        const bool plainUv = setOf[0] >= 0 && !transformOf[0];
+        const Lanes byX = {f.c00, f.c01, 0, 0}, byY = {f.c10, f.c11, 0, 0};
+        const Lanes move = {f.c30, f.c31, 0, 0};
+        const Lanes half = {1.0f / kScreenWidth, 1.0f / kScreenHeight, 0, 0};
+        const Bits mirror = {0, 0x80000000u, 0, 0};
         for (int i = 0; i < vertexCount; ++i, vertices += stride) {
-            float p[4];
-            std::memcpy(p, vertices, rhw ? 16 : 12);
-            if (rhw) {
-                screen(p, v[i].pos);
-            } else {
-                // x, y, z, 1 times the flat product, the zero terms left out; w is 1.
-                const float c[4] = {p[0] * f.c00 + p[1] * f.c10 + f.c30,
-                                    p[0] * f.c01 + p[1] * f.c11 + f.c31, p[2] * f.c22 + f.c32,
-                                    1.0f};
-                clip(c, v[i].pos);
-            }
-            uint32_t argb = 0xFFFFFFFFu;
-            if (hasDiffuse) std::memcpy(&argb, vertices + colorOffset, 4);
-            v[i].argb = argb;
-            if (plainUv)
-                std::memcpy(v[i].uv0, vertices + uvOffset + 8 * setOf[0], 8);
-            else
-                texCoord(0, vertices, v[i].uv0);
+            float x, y, z;
+            std::memcpy(&x, vertices, 4);
+            std::memcpy(&y, vertices + 4, 4);
+            std::memcpy(&z, vertices + 8, 4);
+            std::memcpy(&v[i].argb, vertices + 12, 12);
+            const Lanes xs = {x, x, 0, 0}, ys = {y, y, 0, 0};
+            Lanes c = xs * byX;
+            c = c + ys * byY;
+            c = c + move;
+            c = reinterpret_cast<Lanes>(reinterpret_cast<Bits>(c) ^ mirror) + half;
+            std::memcpy(v[i].pos, &c, 8);
+            v[i].pos[2] = 2.0f * (z * f.c22 + f.c32) - 1.0f;
         }
     } else {
-        auto* v = reinterpret_cast<WideVertex*>(out);
-        for (int i = 0; i < vertexCount; ++i, vertices += stride) {
-            float p[4];
-            std::memcpy(p, vertices, rhw ? 16 : 12);
-            if (rhw) {
-                v[i].pos[3] = screen(p, v[i].pos);
-            } else if (flat2D_) {
-                const float c[4] = {p[0] * flat_.c00 + p[1] * flat_.c10 + flat_.c30,
-                                    p[0] * flat_.c01 + p[1] * flat_.c11 + flat_.c31,
-                                    p[2] * flat_.c22 + flat_.c32, 1.0f};
-                clip(c, v[i].pos);
-                v[i].pos[3] = 1.0f;
-            } else {
-                const auto c = MatrixTransform(combined_, p[0], p[1], p[2], 1.0f);
-                clip(c.data(), v[i].pos);
-                v[i].pos[3] = c[3];
-            }
-            uint32_t argb = 0xFFFFFFFFu;
-            if (hasDiffuse) std::memcpy(&argb, vertices + colorOffset, 4);
-            v[i].argb = argb;
-            texCoord(0, vertices, v[i].uv0);
-            texCoord(1, vertices, v[i].uv1);
-        }
+        AppendVertices(vertices, vertexCount, stride, narrow, out);
     }
 
     const uint32_t base = static_cast<uint32_t>(batchVertexCount_);
@@ -880,6 +970,79 @@ void CGlDevice::AppendChunk(const uint8_t* vertices, int vertexCount, uint32_t f
     }
     batchVertexCount_ += vertexCount;
     write_ += vertexSize * static_cast<size_t>(vertexCount);
+}
+
+void CGlDevice::AppendVertices(const uint8_t* vertices, int vertexCount, uint32_t stride,
+                               bool narrow, uint8_t* out) const {
+    const VertexPlan& plan = plan_;
+    const bool rhw = plan.rhw;
+    const bool hasDiffuse = plan.hasDiffuse;
+    const size_t colorOffset = plan.colorOffset;
+    const size_t uvOffset = plan.uvOffset;
+    const int* setOf = plan.setOf;
+    const bool* transformOf = plan.transformOf;
+    const Matrix4* texMatrix[2] = {&state_.Transform(TransformKind::Texture0),
+                                   &state_.Transform(TransformKind::Texture1)};
+
+    // Texture coordinates through a stage's transform: (u, v, 1, 1) x m, the first two.
+    auto texCoord = [&](int s, const uint8_t* vertex, float* uv) {
+        if (setOf[s] < 0) {
+            uv[0] = uv[1] = 0.0f;
+            return;
+        }
+        float in[2];
+        std::memcpy(in, vertex + uvOffset + 8 * setOf[s], 8);
+        if (transformOf[s]) {
+            const Matrix4& m = *texMatrix[s];
+            uv[0] = in[0] * m.m[0][0] + in[1] * m.m[1][0] + 1.0f * m.m[2][0] + 1.0f * m.m[3][0];
+            uv[1] = in[0] * m.m[0][1] + in[1] * m.m[1][1] + 1.0f * m.m[2][1] + 1.0f * m.m[3][1];
+        } else {
+            uv[0] = in[0];
+            uv[1] = in[1];
+        }
+    };
+
+    if (narrow) {
+        auto* v = reinterpret_cast<NarrowVertex*>(out);
+        const Flat2D f = flat_;
+        const bool plainUv = setOf[0] >= 0 && !transformOf[0];
+        for (int i = 0; i < vertexCount; ++i, vertices += stride) {
+            float p[4];
+            std::memcpy(p, vertices, rhw ? 16 : 12);
+            if (rhw)
+                ScreenToTarget(p, v[i].pos);
+            else
+                FlatToTarget(f, p, v[i].pos);
+            uint32_t argb = 0xFFFFFFFFu;
+            if (hasDiffuse) std::memcpy(&argb, vertices + colorOffset, 4);
+            v[i].argb = argb;
+            if (plainUv)
+                std::memcpy(v[i].uv0, vertices + uvOffset + 8 * setOf[0], 8);
+            else
+                texCoord(0, vertices, v[i].uv0);
+        }
+    } else {
+        auto* v = reinterpret_cast<WideVertex*>(out);
+        for (int i = 0; i < vertexCount; ++i, vertices += stride) {
+            float p[4];
+            std::memcpy(p, vertices, rhw ? 16 : 12);
+            if (rhw) {
+                v[i].pos[3] = ScreenToTarget(p, v[i].pos);
+            } else if (flat2D_) {
+                FlatToTarget(flat_, p, v[i].pos);
+                v[i].pos[3] = 1.0f;
+            } else {
+                const auto c = MatrixTransform(combined_, p[0], p[1], p[2], 1.0f);
+                ClipToTarget(c.data(), v[i].pos);
+                v[i].pos[3] = c[3];
+            }
+            uint32_t argb = 0xFFFFFFFFu;
+            if (hasDiffuse) std::memcpy(&argb, vertices + colorOffset, 4);
+            v[i].argb = argb;
+            texCoord(0, vertices, v[i].uv0);
+            texCoord(1, vertices, v[i].uv1);
+        }
+    }
 }
 
 Program* CGlDevice::ProgramFor(const BatchKey& key, bool flat) {

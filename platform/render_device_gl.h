@@ -23,6 +23,7 @@ struct GlDeviceStats {
     int batchedDraws = 0;           ///< device draws since the last BeginScene
     int shaders = 0;                ///< shader variants built so far
     bool persistentStream = false;  ///< vertices are written into a persistently mapped buffer
+    int rewinds = 0;  ///< scenes begun at the start of the stream, all earlier draws done
 };
 /// The statistics of a device made by CreateGlDevice; zeros for any other device.
 GlDeviceStats GetGlDeviceStats(const CGraphicsDevice* device);

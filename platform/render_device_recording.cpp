@@ -22,29 +22,29 @@ VertexColorTex RecordedDraw::ColorTexVertex(int i) const {
 CRecordingDevice::CRecordingDevice() = default;
 CRecordingDevice::~CRecordingDevice() = default;
 
-void CRecordingDevice::SetRenderState(RenderState s, uint32_t value) {
+void CRecordingDevice::StoreRenderState(RenderState s, uint32_t value) {
     state_.render[static_cast<int>(s)] = value;
     calls.push_back({RecordedCall::RenderStateSet, 0, static_cast<int>(s), value, nullptr});
 }
 
-void CRecordingDevice::SetStageState(int stage, StageState s, uint32_t value) {
+void CRecordingDevice::StoreStageState(int stage, StageState s, uint32_t value) {
     if (stage < 0 || stage > 1) return;
     state_.stage[stage][static_cast<int>(s)] = value;
     calls.push_back({RecordedCall::StageStateSet, stage, static_cast<int>(s), value, nullptr});
 }
 
-void CRecordingDevice::SetTexture(int stage, CDeviceTexture* texture) {
+void CRecordingDevice::StoreTexture(int stage, CDeviceTexture* texture) {
     if (stage < 0 || stage > 1) return;
     state_.texture[stage] = texture;
     calls.push_back({RecordedCall::TextureSet, stage, 0, 0, texture});
 }
 
-void CRecordingDevice::SetTransform(TransformKind kind, const Matrix4& matrix) {
+void CRecordingDevice::StoreTransform(TransformKind kind, const Matrix4& matrix) {
     state_.transform[static_cast<int>(kind)] = matrix;
     calls.push_back({RecordedCall::TransformSet, 0, static_cast<int>(kind), 0, nullptr});
 }
 
-void CRecordingDevice::SetVertexFormat(uint32_t format) {
+void CRecordingDevice::StoreVertexFormat(uint32_t format) {
     state_.vertexFormat = format;
     calls.push_back({RecordedCall::VertexFormatSet, 0, 0, format, nullptr});
 }

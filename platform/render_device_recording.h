@@ -49,11 +49,11 @@ public:
     CRecordingDevice();
     ~CRecordingDevice() override;
 
-    void SetRenderState(RenderState state, uint32_t value) override;
-    void SetStageState(int stage, StageState state, uint32_t value) override;
-    void SetTexture(int stage, CDeviceTexture* texture) override;
-    void SetTransform(TransformKind kind, const Matrix4& matrix) override;
-    void SetVertexFormat(uint32_t format) override;
+    void StoreRenderState(RenderState state, uint32_t value) override;
+    void StoreStageState(int stage, StageState state, uint32_t value) override;
+    void StoreTexture(int stage, CDeviceTexture* texture) override;
+    void StoreTransform(TransformKind kind, const Matrix4& matrix) override;
+    void StoreVertexFormat(uint32_t format) override;
     const DeviceState& State() const override { return state_; }
 
     void DrawTriangles(const void* vertices, int triangleCount, uint32_t stride) override;

@@ -58,6 +58,27 @@ TEST(Matrix, DrawableWorldPlacesObjectOnScreen) {
     EXPECT_NEAR(p[1], 1.0f - 50.0f / 300.0f, 1e-5f);
 }
 
+TEST(Matrix, SameBitsTellsEveryValueApart) {
+    // A matrix set again with the same bits is no change to the device; any other value is,
+    // even one that compares equal as a number (-0 and 0), since it can change what is drawn.
+    const Matrix4 base = MatrixMultiply(MatrixRotationZ(0.3f), MatrixTranslation(5, -7, 2));
+    EXPECT_TRUE(MatrixSameBits(base, base));
+    for (int i = 0; i < 16; ++i) {
+        SCOPED_TRACE(i);
+        Matrix4 other = base;
+        float& v = other.m[i / 4][i % 4];
+        v = std::nextafter(v, 10.0f);
+        EXPECT_FALSE(MatrixSameBits(base, other));
+        EXPECT_FALSE(MatrixSameBits(other, base));
+    }
+    Matrix4 zero = MatrixIdentity(), negativeZero = MatrixIdentity();
+    negativeZero.m[3][1] = -0.0f;
+    EXPECT_FALSE(MatrixSameBits(zero, negativeZero));
+    Matrix4 nan = MatrixIdentity();
+    nan.m[0][0] = std::nanf("");
+    EXPECT_TRUE(MatrixSameBits(nan, nan)) << "the same bits, though not equal as numbers";
+}
+
 TEST(VertexFormat, StrideAndCoordinateSets) {
     struct Case {
         uint32_t format;

@@ -422,6 +422,52 @@ TEST_F(GlDevice, LongListsOverManyFramesLandWhereTheyShould) {
     }
 }
 
+TEST_F(GlDevice, OneSceneRoundTheWholeStreamDrawsEveryQuadOnce) {
+    // Six layers of 200 x 200 quads in one scene, twice round the device's vertex stream with
+    // no new scene to start it again; each layer adds its own bit of red, so a layer whose
+    // vertices were written over before their draw shows in the sum. Every other layer goes as
+    // one list long enough to be drawn in pieces, the others as one draw a quad.
+    UseVertexColorOnly();
+    d->SetRenderState(RenderState::BlendEnable, 1);
+    d->SetRenderState(RenderState::SrcBlend, BlendOne);
+    d->SetRenderState(RenderState::DestBlend, BlendOne);
+    d->Clear(0);
+    std::vector<ScreenVertex> list;
+    for (int layer = 0; layer < 6; ++layer) {
+        list.clear();
+        for (int qy = 0; qy < 200; ++qy)
+            for (int qx = 0; qx < 200; ++qx) {
+                const auto q =
+                    ScreenQuad(static_cast<float>(2 * qx), static_cast<float>(2 * qy),
+                               static_cast<float>(2 * qx + 2), static_cast<float>(2 * qy + 2),
+                               0xFF000000u | (1u << (16 + layer)));
+                list.insert(list.end(), q.begin(), q.end());
+            }
+        d->SetVertexFormat(kScreenFormat);
+        if (layer % 2 == 0) {
+            d->DrawTriangles(list.data(), static_cast<int>(list.size() / 3), sizeof(ScreenVertex));
+        } else {
+            for (size_t i = 0; i < list.size(); i += 6)
+                d->DrawTriangles(&list[i], 2, sizeof(ScreenVertex));
+        }
+    }
+    ASSERT_TRUE(h.Read());
+    for (int y : {0, 115, 262, 399})
+        for (int x : {1, 176, 247, 398})
+            EXPECT_EQ(h.At(x, y), (Pixel{63, 0, 0, 255})) << x << ", " << y;
+    EXPECT_EQ(h.At(401, 401), kBlack);
+    d->SetRenderState(RenderState::BlendEnable, 0);
+
+    // Once the draws are done, the next scene writes from the stream's start again.
+    const GlDeviceStats before = GetGlDeviceStats(d);
+    d->EndScene();
+    d->BeginScene();
+    if (before.persistentStream) EXPECT_EQ(GetGlDeviceStats(d).rewinds, before.rewinds + 1);
+    d->Clear(0);
+    Draw(ScreenQuad(10, 10, 20, 20, 0xFF00FF00u));
+    EXPECT_EQ(Read(15, 15), kGreen);
+}
+
 TEST_F(GlDevice, DynamicBuffersDrawIndexedQuads) {
     // The particles' way: a vertex buffer rewritten under a discard lock, a fixed index buffer.
     CVertexBuffer* vb = d->CreateVertexBuffer(4 * sizeof(VertexColorTex), kVertexColorTexFormat);
