@@ -448,27 +448,29 @@ void CParticleSystem::WriteQuadRun(VertexColorTex* vertices, int begin, int end,
                                    QuadCoords* coords) {
     const __m128 zero = _mm_setzero_ps(), half = _mm_set1_ps(0.5f), sign = _mm_set1_ps(-0.0f);
     const __m128i zWord = _mm_set1_epi32(static_cast<int32_t>(std::bit_cast<uint32_t>(-100.0f)));
+    // The turns first, in a loop of their own (short, so that many run at once).
+    TurnsOf(particles.data() + begin, end - begin, turns_.data());
     int j = begin;
     for (; j + 4 <= end; j += 4) {
         Prefetch(vertices + 4 * std::min(j + kPrefetchAhead, kMaxParticles - 4),
                  16 * sizeof(VertexColorTex));
         const Particle* p = particles.data() + j;
         VertexColorTex* v = vertices + 4 * j;
-        // Width, height, scale and angle lie side by side in a particle: four loads and a
-        // transpose give each of them for the four particles.
+        // Width, height and scale lie side by side in a particle (the angle after them): four
+        // loads and a transpose give each of them for the four particles.
         __m128 width = _mm_loadu_ps(&p[0].width), height = _mm_loadu_ps(&p[1].width);
         __m128 scale = _mm_loadu_ps(&p[2].width), angle = _mm_loadu_ps(&p[3].width);
         _MM_TRANSPOSE4_PS(width, height, scale, angle);
-        TableSpots at;
-        if (!(p[0].alive && p[1].alive && p[2].alive && p[3].alive) ||
-            !FindTableSpots(angle, &at)) {
-            // Parked slots, or angles the table does not cover: one quad at a time.
-            TurnsOf(p, 4, turns_.data());
-            for (int l = 0; l < 4; ++l)
-                WriteQuad(v + 4 * l, p[l], coords, turns_[static_cast<size_t>(l)]);
+        const std::array<float, 2>* turn = turns_.data() + (j - begin);
+        if (!(p[0].alive && p[1].alive && p[2].alive && p[3].alive)) {
+            // Parked slots among them: one quad at a time.
+            for (int l = 0; l < 4; ++l) WriteQuad(v + 4 * l, p[l], coords, turn[l]);
             continue;
         }
-        const __m128 sn = TableAt(at, 0), cs = TableAt(at, particle_trig::kSteps / 4);
+        // The four (sine, cosine) pairs apart.
+        const __m128 turns01 = _mm_loadu_ps(&turn[0][0]), turns23 = _mm_loadu_ps(&turn[2][0]);
+        const __m128 sn = _mm_shuffle_ps(turns01, turns23, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 cs = _mm_shuffle_ps(turns01, turns23, _MM_SHUFFLE(3, 1, 3, 1));
         // The corners of four quads, corner by corner, as WriteQuad sums them: x cos + y sin
         // and y cos - x sin with (x, y) = (-a, -b), (a, -b), (a, b), (-a, b).
         const __m128 a = _mm_mul_ps(_mm_mul_ps(scale, width), half);
@@ -519,11 +521,9 @@ void CParticleSystem::WriteQuadRun(VertexColorTex* vertices, int begin, int end,
             _mm_storeu_ps(o + 20, _mm_movehl_ps(uv23, zc));
         }
     }
-    const int rest = j;
-    TurnsOf(particles.data() + rest, end - rest, turns_.data());
     for (; j < end; ++j)
         WriteQuad(vertices + 4 * j, particles[static_cast<size_t>(j)], coords,
-                  turns_[static_cast<size_t>(j - rest)]);
+                  turns_[static_cast<size_t>(j - begin)]);
 }
 
 #else
