@@ -2,29 +2,6 @@
 
 #include <cmath>
 
-namespace {
-uint32_t g_randomState = 1;  // the C library's state before any srand
-}
-
-void RandomSeed(uint32_t seed) {
-    g_randomState = seed;
-}
-uint32_t RandomGetState() {
-    return g_randomState;
-}
-void RandomSetState(uint32_t state) {
-    g_randomState = state;
-}
-
-int RandomNext() {
-    g_randomState = g_randomState * 214013u + 2531011u;
-    return static_cast<int>((g_randomState >> 16) & 0x7FFFu);
-}
-
-float Random01() {
-    return static_cast<float>(RandomNext()) / 32767.0f;
-}
-
 int RandomInt(float n) {
     return static_cast<int>(Random01() * n);
 }
@@ -42,11 +19,6 @@ int RandomIntExcept(int n, int k) {
         const int r = RandomNext() % n;
         if (r != k) return r;
     }
-}
-
-float RandomInRange(FloatRange range) {
-    const float x = static_cast<float>(RandomNext()) / 32767.0f;
-    return (1.0f - x) * range.min + x * range.max;
 }
 
 void ApproachSqrt(float* value, float target, int snap, float rate) {

@@ -8,16 +8,33 @@
 /// Largest value RandomNext returns, as the original's RAND_MAX.
 constexpr int kRandMax = 32767;
 
+namespace random_detail {
+/// The generator's state (the C library's state before any srand is 1); kept here so that
+/// the draws below are inlined where particles and chains take many of them.
+inline uint32_t g_state = 1;
+}  // namespace random_detail
+
 /// Reseeds the process-wide generator (the original seeds it once with the time).
-void RandomSeed(uint32_t seed);
+inline void RandomSeed(uint32_t seed) {
+    random_detail::g_state = seed;
+}
 /// The generator's raw state, so a test or a replay can save and restore the sequence.
-uint32_t RandomGetState();
-void RandomSetState(uint32_t state);
+inline uint32_t RandomGetState() {
+    return random_detail::g_state;
+}
+inline void RandomSetState(uint32_t state) {
+    random_detail::g_state = state;
+}
 /// The next value, 0 to 32767: the same sequence as the Microsoft C library's rand().
-int RandomNext();
+inline int RandomNext() {
+    random_detail::g_state = random_detail::g_state * 214013u + 2531011u;
+    return static_cast<int>((random_detail::g_state >> 16) & 0x7FFFu);
+}
 
 /// RandomNext() / 32767: 0 to 1, both ends possible.
-float Random01();
+inline float Random01() {
+    return static_cast<float>(RandomNext()) / 32767.0f;
+}
 /// Random01() x n truncated towards zero: 0 to n - 1, and n itself when the draw is 32767.
 int RandomInt(float n);
 /// The integer part t of x (towards zero), plus 1 when Random01() is below x - t; a negative
@@ -33,7 +50,10 @@ struct FloatRange {
     float max = 0.0f;
 };
 /// With x = RandomNext() / 32767: (1 - x) x min + x x max.
-float RandomInRange(FloatRange range);
+inline float RandomInRange(FloatRange range) {
+    const float x = static_cast<float>(RandomNext()) / 32767.0f;
+    return (1.0f - x) * range.min + x * range.max;
+}
 
 /// Drives *value towards target: snap sets it at once; otherwise it moves by
 /// sign(d) x sqrt(|d|) x rate x 60 with d = target - value (sign +1 for d >= 0), a step that

@@ -25,12 +25,22 @@ namespace {
 
 // The point and line emitters' motion: faces `direction`, moves along it turned by a random
 // spread angle, at a speed from `velocity`.
-void AimWithSpread(Particle* p, Vec2 direction, float spread, const FloatRange& velocity) {
-    const Vec2 d = Vec2Normalize(direction);
-    p->angle = std::atan2(d.x, d.y);
+// `facing` is atan2 of the normalized direction d, which an emission works out once.
+inline void AimAlong(Particle* p, Vec2 d, float facing, float spread, const FloatRange& velocity) {
+    p->angle = facing;
     const Vec2 v = RotateVector(d, SpreadAngle(spread));
     const float speed = RandomInRange(velocity);
     p->velocity = Vec2{v.x * speed, v.y * speed};
+}
+
+void AimWithSpread(Particle* p, Vec2 direction, float spread, const FloatRange& velocity) {
+    const Vec2 d = Vec2Normalize(direction);
+    AimAlong(p, d, std::atan2(d.x, d.y), spread, velocity);
+}
+
+/// How many of the n particles due fit in capacity.
+inline int Fitting(int n, int capacity) {
+    return n < capacity ? n : (capacity > 0 ? capacity : 0);
 }
 
 }  // namespace
@@ -125,6 +135,21 @@ void CPointEmiter::CreateParticle(Particle* p, float x, float y) {
     AimWithSpread(p, direction, spread, params.velocity);
 }
 
+int CPointEmiter::Emit(float dt, Particle* out, int capacity) {
+    // CreateParticle at the position for each, with the direction's facing taken once.
+    const int n = CountDue(dt);
+    if (n < 0) return -1;
+    const int made = Fitting(n, capacity);
+    if (made == 0) return 0;
+    const Vec2 d = Vec2Normalize(direction);
+    const float facing = std::atan2(d.x, d.y);
+    for (int i = 0; i < made; ++i) {
+        CreateBase(&out[i], position.x, position.y);
+        AimAlong(&out[i], d, facing, spread, params.velocity);
+    }
+    return made;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 CLineEmiter::CLineEmiter(const ParticleParams& params_, Vec2 coord_, float angle_, float length_,
@@ -145,6 +170,25 @@ void CLineEmiter::CreateParticle(Particle* p, float x, float y) {
     const float theta = angle * kParticleTwoPi / 360.0f;
     CreateBase(p, x + std::cos(theta) * r, y + std::sin(theta) * r);
     AimWithSpread(p, direction, spread, params.velocity);
+}
+
+int CLineEmiter::Emit(float dt, Particle* out, int capacity) {
+    // CreateParticle at the position for each, with the line's turn and the direction's
+    // facing taken once.
+    const int n = CountDue(dt);
+    if (n < 0) return -1;
+    const int made = Fitting(n, capacity);
+    if (made == 0) return 0;
+    const float theta = angle * kParticleTwoPi / 360.0f;
+    const float c = std::cos(theta), s = std::sin(theta);
+    const Vec2 d = Vec2Normalize(direction);
+    const float facing = std::atan2(d.x, d.y);
+    for (int i = 0; i < made; ++i) {
+        const float r = static_cast<float>(RandomNext()) * length / 32767.0f;
+        CreateBase(&out[i], position.x + c * r, position.y + s * r);
+        AimAlong(&out[i], d, facing, spread, params.velocity);
+    }
+    return made;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -87,6 +87,7 @@ class CPointEmiter : public CBaseEmiter {
 public:
     CPointEmiter(const ParticleParams& params, Vec2 coord, Vec2 direction, float spread,
                  float particlePerSecond, float starttime, float duaration, int periodic);
+    int Emit(float dt, Particle* out, int capacity) override;
     std::unique_ptr<CBaseEmiter> Clone() const override;
     void CreateParticle(Particle* out, float x, float y) override;
     EmiterKind Kind() const override { return EmiterKind::Point; }
@@ -100,6 +101,7 @@ public:
     CLineEmiter(const ParticleParams& params, Vec2 coord, float angle, float length, float spread,
                 Vec2 direction, float particlePerSecond, float starttime, float duaration,
                 int periodic);
+    int Emit(float dt, Particle* out, int capacity) override;
     std::unique_ptr<CBaseEmiter> Clone() const override;
     void CreateParticle(Particle* out, float x, float y) override;
     EmiterKind Kind() const override { return EmiterKind::Line; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -150,6 +151,27 @@ inline void WriteParked(VertexColorTex* v) {
 
 }  // namespace
 
+inline bool CParticleSystem::TakeCell(QuadCoords* coords, const Particle& p) {
+    // The picture cell of the particle before is mostly this one's too (same emitter).
+    QuadCoords& q = *coords;
+    if (q.valid && q.texOffset == p.texOffset && q.width == p.width && q.height == p.height &&
+        q.phase == p.phase)
+        return false;
+    const float W = q.imageWidth, H = q.imageHeight;
+    const float f =
+        std::isfinite(p.phase) && std::fabs(p.phase) < 1.0e7f ? std::trunc(p.phase) : 0.0f;
+    q.texOffset = p.texOffset;
+    q.width = p.width;
+    q.height = p.height;
+    q.phase = p.phase;
+    q.uLeft = W > 0.0f ? static_cast<float>(p.texOffset) / W : 0.0f;
+    q.uRight = W > 0.0f ? (p.width + static_cast<float>(p.texOffset)) / W : 0.0f;
+    q.vBottom = H > 0.0f ? (f + 1.0f) * p.height / H : 0.0f;
+    q.vTop = H > 0.0f ? f * p.height / H : 0.0f;
+    q.valid = true;
+    return true;
+}
+
 void CParticleSystem::WriteQuad(VertexColorTex* v, const Particle& p, QuadCoords* coords,
                                 const std::array<float, 2>& turn) const {
     if (!p.alive) {
@@ -159,23 +181,8 @@ void CParticleSystem::WriteQuad(VertexColorTex* v, const Particle& p, QuadCoords
     const float a = p.scale * p.width / 2.0f;
     const float b = p.scale * p.height / 2.0f;
     const uint32_t color = ColorWord(p.colour);
-    // The picture cell of the particle before is mostly this one's too (same emitter).
-    QuadCoords& q = *coords;
-    if (!q.valid || q.texOffset != p.texOffset || q.width != p.width || q.height != p.height ||
-        q.phase != p.phase) {
-        const float W = q.imageWidth, H = q.imageHeight;
-        const float f =
-            std::isfinite(p.phase) && std::fabs(p.phase) < 1.0e7f ? std::trunc(p.phase) : 0.0f;
-        q.texOffset = p.texOffset;
-        q.width = p.width;
-        q.height = p.height;
-        q.phase = p.phase;
-        q.uLeft = W > 0.0f ? static_cast<float>(p.texOffset) / W : 0.0f;
-        q.uRight = W > 0.0f ? (p.width + static_cast<float>(p.texOffset)) / W : 0.0f;
-        q.vBottom = H > 0.0f ? (f + 1.0f) * p.height / H : 0.0f;
-        q.vTop = H > 0.0f ? f * p.height / H : 0.0f;
-        q.valid = true;
-    }
+    TakeCell(coords, p);
+    const QuadCoords& q = *coords;
     // The corners (-a, -b), (a, -b), (a, b), (-a, b) turned as RotateVector turns them, with
     // the cosine and sine taken once.
     const float sn = turn[0], cs = turn[1];
@@ -369,8 +376,6 @@ inline void TurnsOf(const Particle* slots, int count, std::array<float, 2>* turn
     for (; j < count; ++j) ParticleSinCos(slots[j].angle, &turns[j][0], &turns[j][1]);
 }
 
-#undef VL_GATHER4
-
 #else
 
 inline void TurnsOf(const Particle* slots, int count, std::array<float, 2>* turns) {
@@ -412,8 +417,193 @@ void CParticleSystem::ApplyAffector(const CBaseAffector* a, float dt, int begin,
     }
 }
 
-int CParticleSystem::AgeAndMove(int begin, int end, float dt, int produced, int used) {
+#if defined(__SSE2__)
+
+namespace {
+
+static_assert(offsetof(Particle, height) == offsetof(Particle, width) + 4 &&
+              offsetof(Particle, scale) == offsetof(Particle, width) + 8 &&
+              offsetof(Particle, angle) == offsetof(Particle, width) + 12);
+
+/// Two floats side by side into the low lanes (the high ones 0).
+inline __m128 LoadPair(const float* f) {
+    return _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(f));
+}
+
+/// The colour words of four particles, as ColorWord gives them, side by side.
+inline __m128i ColorWords4(const Particle* p) {
+    __m128i v[4];
+    for (int l = 0; l < 4; ++l) {
+        const __m128 rgba = _mm_loadu_ps(&p[l].colour.r);
+        const __m128 bgra = _mm_shuffle_ps(rgba, rgba, _MM_SHUFFLE(3, 0, 1, 2));
+        v[l] = _mm_cvttps_epi32(
+            _mm_add_ps(_mm_mul_ps(_mm_set1_ps(255.0f), Clamp4(bgra)), _mm_set1_ps(0.5f)));
+    }
+    return _mm_packus_epi16(_mm_packs_epi32(v[0], v[1]), _mm_packs_epi32(v[2], v[3]));
+}
+
+}  // namespace
+
+void CParticleSystem::WriteQuadRun(VertexColorTex* vertices, int begin, int end,
+                                   QuadCoords* coords) {
+    const __m128 zero = _mm_setzero_ps(), half = _mm_set1_ps(0.5f), sign = _mm_set1_ps(-0.0f);
+    const __m128i zWord = _mm_set1_epi32(static_cast<int32_t>(std::bit_cast<uint32_t>(-100.0f)));
+    // The turns first, in a loop of their own (short, so that many run at once).
+    TurnsOf(particles.data() + begin, end - begin, turns_.data());
+    int j = begin;
+    for (; j + 4 <= end; j += 4) {
+        Prefetch(vertices + 4 * std::min(j + kPrefetchAhead, kMaxParticles - 4),
+                 16 * sizeof(VertexColorTex));
+        const Particle* p = particles.data() + j;
+        VertexColorTex* v = vertices + 4 * j;
+        // Width, height and scale lie side by side in a particle (the angle after them): four
+        // loads and a transpose give each of them for the four particles.
+        __m128 width = _mm_loadu_ps(&p[0].width), height = _mm_loadu_ps(&p[1].width);
+        __m128 scale = _mm_loadu_ps(&p[2].width), angle = _mm_loadu_ps(&p[3].width);
+        _MM_TRANSPOSE4_PS(width, height, scale, angle);
+        const std::array<float, 2>* turn = turns_.data() + (j - begin);
+        if (!(p[0].alive && p[1].alive && p[2].alive && p[3].alive)) {
+            // Parked slots among them: one quad at a time.
+            for (int l = 0; l < 4; ++l) WriteQuad(v + 4 * l, p[l], coords, turn[l]);
+            continue;
+        }
+        // The four (sine, cosine) pairs apart.
+        const __m128 turns01 = _mm_loadu_ps(&turn[0][0]), turns23 = _mm_loadu_ps(&turn[2][0]);
+        const __m128 sn = _mm_shuffle_ps(turns01, turns23, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 cs = _mm_shuffle_ps(turns01, turns23, _MM_SHUFFLE(3, 1, 3, 1));
+        // The corners of four quads, corner by corner, as WriteQuad sums them: x cos + y sin
+        // and y cos - x sin with (x, y) = (-a, -b), (a, -b), (a, b), (-a, b).
+        const __m128 a = _mm_mul_ps(_mm_mul_ps(scale, width), half);
+        const __m128 b = _mm_mul_ps(_mm_mul_ps(scale, height), half);
+        const __m128 na = _mm_xor_ps(a, sign), nb = _mm_xor_ps(b, sign);  // -a, -b
+        const __m128 aCos = _mm_mul_ps(a, cs), naCos = _mm_mul_ps(na, cs);
+        const __m128 bSin = _mm_mul_ps(b, sn), nbSin = _mm_mul_ps(nb, sn);
+        const __m128 bCos = _mm_mul_ps(b, cs), nbCos = _mm_mul_ps(nb, cs);
+        const __m128 aSin = _mm_mul_ps(a, sn), naSin = _mm_mul_ps(na, sn);
+        const __m128 xy01 = _mm_unpacklo_ps(LoadPair(&p[0].position.x), LoadPair(&p[1].position.x));
+        const __m128 xy23 = _mm_unpacklo_ps(LoadPair(&p[2].position.x), LoadPair(&p[3].position.x));
+        const __m128 px = _mm_movelh_ps(xy01, xy23), py = _mm_movehl_ps(xy23, xy01);
+        __m128 x0 = _mm_add_ps(_mm_add_ps(naCos, nbSin), px);
+        __m128 x1 = _mm_add_ps(_mm_add_ps(aCos, nbSin), px);
+        __m128 x2 = _mm_add_ps(_mm_add_ps(aCos, bSin), px);
+        __m128 x3 = _mm_add_ps(_mm_add_ps(naCos, bSin), px);
+        __m128 y0 = _mm_sub_ps(_mm_sub_ps(nbCos, naSin), py);
+        __m128 y1 = _mm_sub_ps(_mm_sub_ps(nbCos, aSin), py);
+        __m128 y2 = _mm_sub_ps(_mm_sub_ps(bCos, aSin), py);
+        __m128 y3 = _mm_sub_ps(_mm_sub_ps(bCos, naSin), py);
+        // Quad by quad: the four corners of particle l in xl, yl.
+        _MM_TRANSPOSE4_PS(x0, x1, x2, x3);
+        _MM_TRANSPOSE4_PS(y0, y1, y2, y3);
+        const __m128 xs[4] = {x0, x1, x2, x3}, ys[4] = {y0, y1, y2, y3};
+        const __m128i words = ColorWords4(p);
+        const __m128i wordOf[4] = {_mm_shuffle_epi32(words, _MM_SHUFFLE(0, 0, 0, 0)),
+                                   _mm_shuffle_epi32(words, _MM_SHUFFLE(1, 1, 1, 1)),
+                                   _mm_shuffle_epi32(words, _MM_SHUFFLE(2, 2, 2, 2)),
+                                   _mm_shuffle_epi32(words, _MM_SHUFFLE(3, 3, 3, 3))};
+        __m128 uv01 = zero, uv23 = zero;
+        for (int l = 0; l < 4; ++l) {
+            if (TakeCell(coords, p[l]) || l == 0) {
+                const QuadCoords& q = *coords;
+                const __m128 us = _mm_setr_ps(q.uLeft, q.uRight, q.uRight, q.uLeft);
+                const __m128 vs = _mm_setr_ps(q.vBottom, q.vBottom, q.vTop, q.vTop);
+                uv01 = _mm_unpacklo_ps(us, vs);
+                uv23 = _mm_unpackhi_ps(us, vs);
+            }
+            // z and the colour word side by side (moved as bits, never computed with).
+            const __m128 zc = _mm_castsi128_ps(_mm_unpacklo_epi32(zWord, wordOf[l]));
+            const __m128 xy01 = _mm_unpacklo_ps(xs[l], ys[l]), xy23 = _mm_unpackhi_ps(xs[l], ys[l]);
+            float* o = &v[4 * l].x;
+            _mm_storeu_ps(o + 0, _mm_movelh_ps(xy01, zc));
+            _mm_storeu_ps(o + 4, _mm_shuffle_ps(uv01, xy01, _MM_SHUFFLE(3, 2, 1, 0)));
+            _mm_storeu_ps(o + 8, _mm_movehl_ps(uv01, zc));
+            _mm_storeu_ps(o + 12, _mm_movelh_ps(xy23, zc));
+            _mm_storeu_ps(o + 16, _mm_shuffle_ps(uv23, xy23, _MM_SHUFFLE(3, 2, 1, 0)));
+            _mm_storeu_ps(o + 20, _mm_movehl_ps(uv23, zc));
+        }
+    }
+    for (; j < end; ++j)
+        WriteQuad(vertices + 4 * j, particles[static_cast<size_t>(j)], coords,
+                  turns_[static_cast<size_t>(j - begin)]);
+}
+
+#else
+
+void CParticleSystem::WriteQuadRun(VertexColorTex* vertices, int begin, int end,
+                                   QuadCoords* coords) {
+    // The turns first, in a loop of their own (short, so that many run at once).
+    TurnsOf(particles.data() + begin, end - begin, turns_.data());
     for (int j = begin; j < end; ++j) {
+        Prefetch(vertices + 4 * std::min(j + kPrefetchAhead, kMaxParticles - 1),
+                 4 * sizeof(VertexColorTex));
+        WriteQuad(vertices + 4 * j, particles[static_cast<size_t>(j)], coords,
+                  turns_[static_cast<size_t>(j - begin)]);
+    }
+}
+
+#endif
+
+int CParticleSystem::AgeAndMove(int begin, int end, float dt, int produced, int used) {
+    int j = begin;
+#if defined(__SSE2__)
+    // Four slots at a time: the ages, the turns of spinning particles and the points of life
+    // worked out side by side (the same sums), the rest slot by slot in slot order.
+    const __m128 step = _mm_set1_ps(dt), twoPi = _mm_set1_ps(kParticleTwoPi);
+    const __m128 fullTurn = _mm_set1_ps(360.0f), one = _mm_set1_ps(1.0f);
+    const __m128 two = _mm_set1_ps(2.0f), middle = _mm_set1_ps(0.5f);
+    for (; j + 4 <= end; j += 4) {
+        Particle* p = particles.data() + j;
+        Prefetch(particles.data() + std::min(j + kPrefetchAhead, kMaxParticles - 4),
+                 4 * sizeof(Particle));
+        // degsec, texOffset, age and lifetime lie side by side.
+        __m128 degsec = _mm_loadu_ps(&p[0].degsec), texOffset = _mm_loadu_ps(&p[1].degsec);
+        __m128 age = _mm_loadu_ps(&p[2].degsec), lifetime = _mm_loadu_ps(&p[3].degsec);
+        _MM_TRANSPOSE4_PS(degsec, texOffset, age, lifetime);
+        age = _mm_add_ps(age, step);
+        const int spent = _mm_movemask_ps(_mm_cmpgt_ps(age, lifetime));
+        const __m128 turned =
+            _mm_add_ps(VL_GATHER4(p, 0, angle),
+                       _mm_div_ps(_mm_mul_ps(_mm_mul_ps(degsec, twoPi), step), fullTurn));
+        const __m128 living = _mm_cmpgt_ps(lifetime, _mm_setzero_ps());
+        const __m128 t =
+            _mm_or_ps(_mm_and_ps(living, _mm_div_ps(age, lifetime)), _mm_andnot_ps(living, one));
+        const __m128 late = _mm_cmpgt_ps(t, middle);
+        const __m128 twice = _mm_mul_ps(two, t);
+        const __m128 u =
+            _mm_or_ps(_mm_and_ps(late, _mm_sub_ps(twice, one)), _mm_andnot_ps(late, twice));
+        const int lateBits = _mm_movemask_ps(late);
+        alignas(16) float ages[4], angles[4], points[4];
+        _mm_store_ps(ages, age);
+        _mm_store_ps(angles, turned);
+        _mm_store_ps(points, u);
+        for (int l = 0; l < 4; ++l) {
+            Particle& q = p[l];
+            const size_t slot = static_cast<size_t>(j + l);
+            q.age = ages[l];
+            if (spent & (1 << l)) {
+                passedBy_[slot] = 1;
+                if (used < produced) {
+                    q = newParticles[static_cast<size_t>(used)];
+                    used += 1;
+                } else {
+                    q.alive = 0;
+                }
+                continue;
+            }
+            passedBy_[slot] = 0;
+            noLiveParticle = 0;
+            q.position.x += q.velocity.x * dt;
+            q.position.y += q.velocity.y * dt;
+            if (q.rotate == 1)
+                q.angle = angles[l];
+            else if (q.flip == 1)
+                q.angle = std::atan2(-q.velocity.x, q.velocity.y);
+            else
+                q.angle = std::atan2(q.velocity.x, -q.velocity.y);
+            q.colour = (lateBits & (1 << l) ? q.middleToEnd : q.beginToMiddle).Lerp(points[l]);
+        }
+    }
+#endif
+    for (; j < end; ++j) {
         Particle& p = particles[static_cast<size_t>(j)];
         Prefetch(particles.data() + std::min(j + kPrefetchAhead, kMaxParticles - 1),
                  sizeof(Particle));
@@ -446,6 +636,10 @@ int CParticleSystem::AgeAndMove(int begin, int end, float dt, int produced, int 
     }
     return used;
 }
+
+#if defined(__SSE2__)
+#undef VL_GATHER4
+#endif
 
 ObjectMessage* CParticleSystem::Update(FrameInput* in) {
     CDrawedObject::Update(in);
@@ -491,15 +685,7 @@ ObjectMessage* CParticleSystem::Update(FrameInput* in) {
             for (size_t ai = 0; ai < affectorCount; ++ai)
                 ApplyAffector(affectors[ai].get(), dt, begin, end,
                               ai == 0 ? passedBy_.data() : nullptr);
-            if (!vertices) continue;
-            // The turns first, in a loop of their own (short, so that many run at once).
-            TurnsOf(particles.data() + begin, end - begin, turns_.data());
-            for (int j = begin; j < end; ++j) {
-                Prefetch(vertices + 4 * std::min(j + kPrefetchAhead, kMaxParticles - 1),
-                         4 * sizeof(VertexColorTex));
-                WriteQuad(vertices + 4 * j, particles[static_cast<size_t>(j)], &coords,
-                          turns_[static_cast<size_t>(j - begin)]);
-            }
+            if (vertices) WriteQuadRun(vertices, begin, end, &coords);
         }
     }
 

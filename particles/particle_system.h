@@ -122,9 +122,13 @@ private:
         float width = 0.0f, height = 0.0f, phase = 0.0f;
         float uLeft = 0.0f, uRight = 0.0f, vBottom = 0.0f, vTop = 0.0f;
     };
+    /// Brings coords to the particle's picture cell; true when it changed.
+    static bool TakeCell(QuadCoords* coords, const Particle& p);
     /// One quad; turn holds the sine and cosine of the particle's angle.
     void WriteQuad(VertexColorTex* v, const Particle& p, QuadCoords* coords,
                    const std::array<float, 2>& turn) const;
+    /// The quads of slots [begin, end) into vertices (slot j's at 4 j).
+    void WriteQuadRun(VertexColorTex* vertices, int begin, int end, QuadCoords* coords);
     /// Slots the pass takes at a time (small enough to stay in the nearest cache).
     static constexpr int kPassRun = 32;
     /// The first turn over slots [begin, end): ageing, refilling from newParticles[used] on
