@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include "platform/text_codec.h"
 
@@ -42,6 +43,100 @@ void UpperName(std::u16string_view name, std::string& narrow) {
 
 }  // namespace
 
+// ---- CArchiveIndex --------------------------------------------------------------------------
+
+CArchiveIndex::~CArchiveIndex() = default;
+
+CArchiveEntry& CArchiveIndex::at(std::string_view name) {
+    CArchiveEntry* entry = FindEntry(name, Hash(name));
+    if (!entry) throw std::out_of_range("no such name in the archive");
+    return *entry;
+}
+
+const CArchiveEntry& CArchiveIndex::at(std::string_view name) const {
+    return const_cast<CArchiveIndex*>(this)->at(name);
+}
+
+CArchiveNode* CArchiveIndex::Find(std::string_view name, std::uint32_t hash) const {
+    CArchiveEntry* entry = FindEntry(name, hash);
+    return entry ? &entry->node : nullptr;
+}
+
+CArchiveEntry* CArchiveIndex::FindEntry(std::string_view name, std::uint32_t hash) const {
+    if (slots_.empty()) return nullptr;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const std::uint64_t slot = slots_[i];
+        const auto position = static_cast<std::uint32_t>(slot);
+        if (position == 0) return nullptr;
+        if (static_cast<std::uint32_t>(slot >> 32) != hash) continue;
+        auto& entry = const_cast<CArchiveEntry&>(entries_[position - 1]);
+        if (entry.node.name == name) return &entry;
+    }
+}
+
+void CArchiveIndex::Rehash(std::size_t slotCount) {
+    slots_.assign(slotCount, 0);
+    const std::size_t mask = slotCount - 1;
+    for (std::size_t e = 0; e < entries_.size(); ++e) {
+        const std::uint32_t hash = Hash(entries_[e].node.name);
+        std::size_t i = hash & mask;
+        while (slots_[i] != 0) i = (i + 1) & mask;
+        slots_[i] = std::uint64_t(hash) << 32 | std::uint64_t(e + 1);
+    }
+}
+
+void CArchiveIndex::reserve(std::size_t count) {
+    entries_.reserve(count);
+    std::size_t slotCount = 8;
+    while (slotCount < 2 * count) slotCount *= 2;
+    if (slotCount > slots_.size()) Rehash(slotCount);
+}
+
+void CArchiveIndex::Put(CArchiveEntry&& entry) {
+    const std::uint32_t hash = Hash(entry.node.name);
+    if (CArchiveNode* existing = Find(entry.node.name, hash)) {
+        *existing = std::move(entry.node);
+        return;
+    }
+    // At most half the slots in use, so that a probe ends soon.
+    if (2 * (entries_.size() + 1) > slots_.size())
+        Rehash(std::max<std::size_t>(8, 2 * slots_.size()));
+    entries_.push_back(std::move(entry));
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash & mask;
+    while (slots_[i] != 0) i = (i + 1) & mask;
+    slots_[i] = std::uint64_t(hash) << 32 | std::uint64_t(entries_.size());
+}
+
+void CArchiveIndex::clear() {
+    slots_.clear();
+    entries_.clear();
+}
+
+void CArchiveIndex::swap(CArchiveIndex& other) noexcept {
+    slots_.swap(other.slots_);
+    entries_.swap(other.entries_);
+}
+
+CArchiveEntry* CArchiveIndex::begin() {
+    return entries_.data();
+}
+
+CArchiveEntry* CArchiveIndex::end() {
+    return entries_.data() + entries_.size();
+}
+
+const CArchiveEntry* CArchiveIndex::begin() const {
+    return entries_.data();
+}
+
+const CArchiveEntry* CArchiveIndex::end() const {
+    return entries_.data() + entries_.size();
+}
+
+// ---- the tree -------------------------------------------------------------------------------
+
 bool BuildArchiveTree(const CCompoundStorage& storage, CArchiveNode* node) {
     if (!node || !storage.IsOpen()) return false;
     node->storage = storage;
@@ -68,16 +163,12 @@ bool BuildArchiveTree(const CCompoundStorage& storage, CArchiveNode* node) {
             }
             child.name = key;
             // A later element of the same upper-cased name replaces the earlier one.
-            auto found = children.find(std::string_view(key));
-            if (found != children.end())
-                found->second = std::move(entry);
-            else
-                children.emplace(key, std::move(entry));
+            children.Put(std::move(entry));
         });
     if (node->children.empty()) {
         node->children.swap(children);
     } else {
-        for (auto& entry : children) node->children[entry.first] = std::move(entry.second);
+        for (auto& entry : children) node->children.Put(std::move(entry));
     }
     return true;
 }
@@ -119,12 +210,14 @@ bool OpenArchiveStream(const char* path, CCompoundStream* out, CArchiveNode* nod
         const std::size_t length =
             slash ? static_cast<std::size_t>(slash - part) : std::strlen(part);
         if (length > 99) return false;
-        for (std::size_t i = 0; i < length; ++i)
-            upper[i] = static_cast<char>(ToUpperAscii(static_cast<unsigned char>(part[i])));
-        const std::string_view head(upper, length);
-        auto it = node->children.find(head);
-        if (it == node->children.end()) return false;
-        CArchiveNode* child = &it->second.node;
+        std::uint32_t hash = 2166136261u;  // CArchiveIndex::Hash, worked out on the way
+        for (std::size_t i = 0; i < length; ++i) {
+            const int c = ToUpperAscii(static_cast<unsigned char>(part[i]));
+            upper[i] = static_cast<char>(c);
+            hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+        }
+        CArchiveNode* child = node->children.Find(std::string_view(upper, length), hash);
+        if (!child) return false;
         if (child->type == static_cast<int>(CompoundElementType::Storage)) {
             if (slash) part = slash + 1;
             node = child;
