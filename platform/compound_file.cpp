@@ -839,11 +839,12 @@ HRESULT CCompoundStorage::OpenChildStream(const std::shared_ptr<Node>& child, Co
         GsfInput* input = NewGsfStream(*child);
         if (!input) return STG_E_READFAULT;
         // A sector chain shorter than the stream shows at its last byte (libgsf reads streams
-        // below the mini-stream cutoff whole when it opens them).
-        guint8 last = 0;
+        // below the mini-stream cutoff whole when it opens them). Asked for without a buffer,
+        // libgsf only finds the byte's sector in the chain and hands out where it lies (the
+        // place itself is not read, and not used here), so the check reads no file data.
         if (child->size >= 4096 &&
             (gsf_input_seek(input, static_cast<gsf_off_t>(child->size - 1), G_SEEK_SET) ||
-             !gsf_input_read(input, 1, &last))) {
+             !gsf_input_read(input, 1, nullptr))) {
             g_object_unref(input);
             return STG_E_READFAULT;
         }
