@@ -58,12 +58,40 @@ public:
     const CArchiveEntry* end() const;
 
 private:
-    // Each slot: the name's hash in the upper half, the node's position + 1 in the lower half
-    // (0 for a free slot).
-    std::vector<std::uint64_t> slots_;
+    // One name of the table: its hash, its node's position + 1 (0 for a free slot), and what
+    // an open needs (the element's type and position, the name's place among the keys), so
+    // that a stream is found without reading its node.
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t position = 0;
+        std::uint32_t keyOffset = 0;
+        std::uint16_t index = 0;
+        std::uint8_t type = 0;
+        std::uint8_t keyLength = 0;
+    };
+    std::vector<Slot> slots_;
+    std::string keys_;  // the names side by side
     std::vector<CArchiveEntry> entries_;
-    CArchiveEntry* FindEntry(std::string_view name, std::uint32_t hash) const;
+    const Slot* FindSlot(std::string_view name, std::uint32_t hash) const;
     void Rehash(std::size_t slotCount);
+
+public:
+    /// What a lookup finds: the element's type and position in its storage, and where its
+    /// node lies (NodeAt).
+    struct Hit {
+        int type;
+        std::size_t index;
+        std::size_t node;
+    };
+    /// Looks `name` (whose Hash is `hash`) up; false when it is not there.
+    bool Look(std::string_view name, std::uint32_t hash, Hit* hit) const {
+        const Slot* slot = FindSlot(name, hash);
+        if (!slot) return false;
+        *hit = {slot->type, slot->index, slot->position - 1u};
+        return true;
+    }
+    /// The node a Hit names.
+    CArchiveNode& NodeAt(std::size_t node);
 };
 
 /// One node of the archive's name tree.
@@ -84,6 +112,10 @@ struct CArchiveEntry {
     CArchiveNode& operator*() { return node; }
     const CArchiveNode& operator*() const { return node; }
 };
+
+inline CArchiveNode& CArchiveIndex::NodeAt(std::size_t node) {
+    return entries_[node].node;
+}
 
 inline bool CArchiveIndex::empty() const {
     return entries_.empty();
