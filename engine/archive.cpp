@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
+#include "platform/compound_file_directory.h"
 #include "platform/text_codec.h"
 
 namespace {
@@ -42,6 +44,117 @@ void UpperName(std::u16string_view name, std::string& narrow) {
 
 }  // namespace
 
+// ---- CArchiveIndex --------------------------------------------------------------------------
+
+CArchiveIndex::~CArchiveIndex() = default;
+
+CArchiveEntry& CArchiveIndex::at(std::string_view name) {
+    const Slot* slot = FindSlot(name, Hash(name));
+    if (!slot) throw std::out_of_range("no such name in the archive");
+    return entries_[slot->position - 1];
+}
+
+const CArchiveEntry& CArchiveIndex::at(std::string_view name) const {
+    return const_cast<CArchiveIndex*>(this)->at(name);
+}
+
+CArchiveNode* CArchiveIndex::Find(std::string_view name, std::uint32_t hash) const {
+    const Slot* slot = FindSlot(name, hash);
+    return slot ? &const_cast<CArchiveEntry&>(entries_[slot->position - 1]).node : nullptr;
+}
+
+const CArchiveIndex::Slot* CArchiveIndex::FindSlot(std::string_view name,
+                                                   std::uint32_t hash) const {
+    if (slots_.empty()) return nullptr;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (slot.position == 0) return nullptr;
+        if (slot.hash == hash && slot.keyLength == name.size() &&
+            std::memcmp(keys_.data() + slot.keyOffset, name.data(), name.size()) == 0)
+            return &slot;
+    }
+}
+
+void CArchiveIndex::Rehash(std::size_t slotCount) {
+    std::vector<Slot> old(slotCount);
+    old.swap(slots_);
+    const std::size_t mask = slotCount - 1;
+    for (const Slot& slot : old) {
+        if (slot.position == 0) continue;
+        std::size_t i = slot.hash & mask;
+        while (slots_[i].position != 0) i = (i + 1) & mask;
+        slots_[i] = slot;
+    }
+}
+
+void CArchiveIndex::reserve(std::size_t count) {
+    entries_.reserve(count);
+    keys_.reserve(count * 16);
+    std::size_t slotCount = 8;
+    while (slotCount < 2 * count) slotCount *= 2;
+    if (slotCount > slots_.size()) Rehash(slotCount);
+}
+
+void CArchiveIndex::Put(CArchiveEntry&& entry) {
+    const CArchiveNode& node = entry.node;
+    const std::uint32_t hash = Hash(node.name);
+    static_assert(kMaxStorageElements <= 0xFFFF, "an element's position fits a slot");
+    if (const Slot* found = FindSlot(node.name, hash)) {
+        Slot& slot = const_cast<Slot&>(*found);
+        slot.type = static_cast<std::uint8_t>(node.type);
+        slot.index = static_cast<std::uint16_t>(node.index);
+        entries_[slot.position - 1] = std::move(entry);
+        return;
+    }
+    // At most half the slots in use, so that a probe ends soon.
+    if (2 * (entries_.size() + 1) > slots_.size())
+        Rehash(std::max<std::size_t>(8, 2 * slots_.size()));
+    Slot slot;
+    slot.hash = hash;
+    slot.keyOffset = static_cast<std::uint32_t>(keys_.size());
+    slot.keyLength = static_cast<std::uint8_t>(node.name.size());  // at most 99 bytes
+    slot.type = static_cast<std::uint8_t>(node.type);
+    slot.index = static_cast<std::uint16_t>(node.index);
+    keys_.append(node.name);
+    entries_.push_back(std::move(entry));
+    slot.position = static_cast<std::uint32_t>(entries_.size());
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash & mask;
+    while (slots_[i].position != 0) i = (i + 1) & mask;
+    slots_[i] = slot;
+}
+
+void CArchiveIndex::clear() {
+    slots_.clear();
+    keys_.clear();
+    entries_.clear();
+}
+
+void CArchiveIndex::swap(CArchiveIndex& other) noexcept {
+    slots_.swap(other.slots_);
+    keys_.swap(other.keys_);
+    entries_.swap(other.entries_);
+}
+
+CArchiveEntry* CArchiveIndex::begin() {
+    return entries_.data();
+}
+
+CArchiveEntry* CArchiveIndex::end() {
+    return entries_.data() + entries_.size();
+}
+
+const CArchiveEntry* CArchiveIndex::begin() const {
+    return entries_.data();
+}
+
+const CArchiveEntry* CArchiveIndex::end() const {
+    return entries_.data() + entries_.size();
+}
+
+// ---- the tree -------------------------------------------------------------------------------
+
 bool BuildArchiveTree(const CCompoundStorage& storage, CArchiveNode* node) {
     if (!node || !storage.IsOpen()) return false;
     node->storage = storage;
@@ -68,16 +181,12 @@ bool BuildArchiveTree(const CCompoundStorage& storage, CArchiveNode* node) {
             }
             child.name = key;
             // A later element of the same upper-cased name replaces the earlier one.
-            auto found = children.find(std::string_view(key));
-            if (found != children.end())
-                found->second = std::move(entry);
-            else
-                children.emplace(key, std::move(entry));
+            children.Put(std::move(entry));
         });
     if (node->children.empty()) {
         node->children.swap(children);
     } else {
-        for (auto& entry : children) node->children[entry.first] = std::move(entry.second);
+        for (auto& entry : children) node->children.Put(std::move(entry));
     }
     return true;
 }
@@ -119,19 +228,22 @@ bool OpenArchiveStream(const char* path, CCompoundStream* out, CArchiveNode* nod
         const std::size_t length =
             slash ? static_cast<std::size_t>(slash - part) : std::strlen(part);
         if (length > 99) return false;
-        for (std::size_t i = 0; i < length; ++i)
-            upper[i] = static_cast<char>(ToUpperAscii(static_cast<unsigned char>(part[i])));
-        const std::string_view head(upper, length);
-        auto it = node->children.find(head);
-        if (it == node->children.end()) return false;
-        CArchiveNode* child = &it->second.node;
-        if (child->type == static_cast<int>(CompoundElementType::Storage)) {
+        std::uint32_t hash = 2166136261u;  // CArchiveIndex::Hash, worked out on the way
+        for (std::size_t i = 0; i < length; ++i) {
+            const int c = ToUpperAscii(static_cast<unsigned char>(part[i]));
+            upper[i] = static_cast<char>(c);
+            hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+        }
+        CArchiveIndex::Hit hit;
+        if (!node->children.Look(std::string_view(upper, length), hash, &hit)) return false;
+        if (hit.type == static_cast<int>(CompoundElementType::Storage)) {
             if (slash) part = slash + 1;
-            node = child;
+            node = &node->children.NodeAt(hit.node);
             continue;
         }
-        // Opened by its position: no second lookup and no conversion of the name.
-        return node->storage.OpenStreamAt(child->index, CompoundMode::Read, *out) == S_OK;
+        // Opened by its position: no second lookup, no conversion of the name, and the
+        // stream's node is not read.
+        return node->storage.OpenStreamAt(hit.index, CompoundMode::Read, *out) == S_OK;
     }
 }
 

@@ -4,29 +4,95 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/compound_file.h"
 
-/// Hash of the name index, so that a name is looked up as a std::string_view. Not noexcept on
-/// purpose: the map then keeps each key's hash instead of working it out again in lookups.
-struct CArchiveNameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const {
-        return std::hash<std::string_view>()(name);
-    }
-};
-
 struct CArchiveNode;
 struct CArchiveEntry;
-/// Upper-cased name to node; each node lives in its entry of the index (no allocation of its
-/// own, and a lookup reads the name, type and position side by side).
-using CArchiveIndex =
-    std::unordered_map<std::string, CArchiveEntry, CArchiveNameHash, std::equal_to<>>;
+
+/// The name index of one storage: upper-cased name to node. The nodes lie side by side in one
+/// block in the order they were listed, and a table of open addressing holds each name's hash
+/// beside its node's position, so that a lookup reads one slot and then the node itself, and a
+/// whole storage is freed at once.
+class CArchiveIndex {
+public:
+    CArchiveIndex() = default;
+    CArchiveIndex(CArchiveIndex&&) noexcept = default;
+    CArchiveIndex& operator=(CArchiveIndex&&) noexcept = default;
+    CArchiveIndex(const CArchiveIndex&) = delete;
+    CArchiveIndex& operator=(const CArchiveIndex&) = delete;
+    ~CArchiveIndex();
+
+    /// The hash the index keeps of a name.
+    static std::uint32_t Hash(std::string_view name) {
+        std::uint32_t h = 2166136261u;  // FNV-1a
+        for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return h;
+    }
+
+    bool empty() const;
+    std::size_t size() const;
+    /// 1 when `name` is in the index, else 0.
+    std::size_t count(std::string_view name) const { return Find(name) ? 1 : 0; }
+    /// The entry of `name`; std::out_of_range when it is not there.
+    CArchiveEntry& at(std::string_view name);
+    const CArchiveEntry& at(std::string_view name) const;
+    /// The node of `name` (whose Hash is `hash`), or null.
+    CArchiveNode* Find(std::string_view name, std::uint32_t hash) const;
+    CArchiveNode* Find(std::string_view name) const { return Find(name, Hash(name)); }
+    /// Adds `entry` under its node's name, replacing a node of the same name.
+    void Put(CArchiveEntry&& entry);
+    /// Room for `count` nodes without growing.
+    void reserve(std::size_t count);
+    void clear();
+    void swap(CArchiveIndex& other) noexcept;
+
+    CArchiveEntry* begin();
+    CArchiveEntry* end();
+    const CArchiveEntry* begin() const;
+    const CArchiveEntry* end() const;
+
+private:
+    // One name of the table: its hash, its node's position + 1 (0 for a free slot), and what
+    // an open needs (the element's type and position, the name's place among the keys), so
+    // that a stream is found without reading its node.
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t position = 0;
+        std::uint32_t keyOffset = 0;
+        std::uint16_t index = 0;
+        std::uint8_t type = 0;
+        std::uint8_t keyLength = 0;
+    };
+    std::vector<Slot> slots_;
+    std::string keys_;  // the names side by side
+    std::vector<CArchiveEntry> entries_;
+    const Slot* FindSlot(std::string_view name, std::uint32_t hash) const;
+    void Rehash(std::size_t slotCount);
+
+public:
+    /// What a lookup finds: the element's type and position in its storage, and where its
+    /// node lies (NodeAt).
+    struct Hit {
+        int type;
+        std::size_t index;
+        std::size_t node;
+    };
+    /// Looks `name` (whose Hash is `hash`) up; false when it is not there.
+    bool Look(std::string_view name, std::uint32_t hash, Hit* hit) const {
+        const Slot* slot = FindSlot(name, hash);
+        if (!slot) return false;
+        *hit = {slot->type, slot->index, slot->position - 1u};
+        return true;
+    }
+    /// The node a Hit names.
+    CArchiveNode& NodeAt(std::size_t node);
+};
 
 /// One node of the archive's name tree.
 struct CArchiveNode {
@@ -46,6 +112,18 @@ struct CArchiveEntry {
     CArchiveNode& operator*() { return node; }
     const CArchiveNode& operator*() const { return node; }
 };
+
+inline CArchiveNode& CArchiveIndex::NodeAt(std::size_t node) {
+    return entries_[node].node;
+}
+
+inline bool CArchiveIndex::empty() const {
+    return entries_.empty();
+}
+
+inline std::size_t CArchiveIndex::size() const {
+    return entries_.size();
+}
 
 /// Name of the archive file, looked up in the current directory.
 inline constexpr const char* kArchiveFileName = "data.dat";

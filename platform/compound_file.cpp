@@ -324,15 +324,75 @@ std::shared_ptr<std::vector<unsigned char>> LoadData(Node& node) {
     return loaded;
 }
 
+// One block of memory for all the nodes of a tree read from a file: they are built side by
+// side and nothing of them is freed one by one. Each node (with its shared count) lives in the
+// block and holds a reference to it, so the block goes with the last node, however long a
+// handle keeps one.
+class NodeArena {
+public:
+    explicit NodeArena(std::size_t bytes) : capacity_(bytes) {}
+    NodeArena(const NodeArena&) = delete;
+    NodeArena& operator=(const NodeArena&) = delete;
+    ~NodeArena() {
+        for (void* block : blocks_) ::operator delete(block);
+    }
+
+    void* Allocate(std::size_t bytes) {
+        constexpr std::size_t kAlign = alignof(std::max_align_t);
+        bytes = (bytes + kAlign - 1) / kAlign * kAlign;
+        if (bytes > left_) {
+            // A further block when the first runs out (it is sized for the directory).
+            const std::size_t size = std::max(bytes, capacity_);
+            next_ = static_cast<unsigned char*>(::operator new(size));
+            blocks_.push_back(next_);
+            left_ = size;
+        }
+        void* out = next_;
+        next_ += bytes;
+        left_ -= bytes;
+        return out;
+    }
+
+private:
+    std::size_t capacity_;
+    std::vector<void*> blocks_;
+    unsigned char* next_ = nullptr;
+    std::size_t left_ = 0;
+};
+
+// The allocator of nodes in a NodeArena (freeing does nothing: the block goes at once).
+template <typename T>
+struct ArenaAllocator {
+    using value_type = T;
+    std::shared_ptr<NodeArena> arena;
+
+    explicit ArenaAllocator(std::shared_ptr<NodeArena> a) : arena(std::move(a)) {}
+    template <typename U>
+    ArenaAllocator(const ArenaAllocator<U>& other) : arena(other.arena) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(arena->Allocate(n * sizeof(T))); }
+    void deallocate(T*, std::size_t) {}
+    template <typename U>
+    bool operator==(const ArenaAllocator<U>& other) const {
+        return arena == other.arena;
+    }
+    template <typename U>
+    bool operator!=(const ArenaAllocator<U>& other) const {
+        return arena != other.arena;
+    }
+};
+
 // Builds our tree from the directory as stored. With `writable` every stream is read at once
 // and libgsf let go (a commit replaces the file); otherwise nothing is opened yet.
 HRESULT BuildTree(CompoundDirectory& directory, GsfInfile* infile, bool writable,
                   std::shared_ptr<Node>& root, std::string* why) {
     std::vector<std::shared_ptr<Node>> nodes(directory.entries.size());
     std::vector<int> depth(directory.entries.size(), 0);
+    // Room for every node with its shared count and allocator.
+    auto arena = std::make_shared<NodeArena>(directory.entries.size() * (sizeof(Node) + 64));
+    const ArenaAllocator<Node> allocator(arena);
     for (std::size_t i = 0; i < directory.entries.size(); ++i) {
         CompoundDirectoryEntry& entry = directory.entries[i];
-        auto node = std::make_shared<Node>();
+        auto node = std::allocate_shared<Node>(allocator);
         // The stored units up to the first zero unit, as the directory's reading gives them.
         const std::uint16_t nameBytes =
             static_cast<std::uint16_t>(entry.rawName[64] | entry.rawName[65] << 8);
@@ -839,11 +899,12 @@ HRESULT CCompoundStorage::OpenChildStream(const std::shared_ptr<Node>& child, Co
         GsfInput* input = NewGsfStream(*child);
         if (!input) return STG_E_READFAULT;
         // A sector chain shorter than the stream shows at its last byte (libgsf reads streams
-        // below the mini-stream cutoff whole when it opens them).
-        guint8 last = 0;
+        // below the mini-stream cutoff whole when it opens them). Asked for without a buffer,
+        // libgsf only finds the byte's sector in the chain and hands out where it lies (the
+        // place itself is not read, and not used here), so the check reads no file data.
         if (child->size >= 4096 &&
             (gsf_input_seek(input, static_cast<gsf_off_t>(child->size - 1), G_SEEK_SET) ||
-             !gsf_input_read(input, 1, &last))) {
+             !gsf_input_read(input, 1, nullptr))) {
             g_object_unref(input);
             return STG_E_READFAULT;
         }
