@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "counting_device.h"
 #include "engine/frame_input.h"
 #include "engine/object_type.h"
 #include "engine/scene.h"
@@ -19,27 +20,9 @@
 #include "level/level_table.h"
 #include "modes/game_modes.h"
 #include "particles/particle_manager.h"
-#include "platform/render_device_recording.h"
 #include "player/player_profile.h"
 
 namespace {
-
-class CCountingDevice : public CRecordingDevice {
-public:
-    void DrawTriangles(const void*, int triangleCount, uint32_t) override {
-        triangles += triangleCount;
-    }
-    void DrawIndexedBufferTriangles(CVertexBuffer*, CIndexBuffer*, int, int,
-                                    int triangleCount) override {
-        triangles += triangleCount;
-    }
-    void StoreRenderState(RenderState, uint32_t) override {}
-    void StoreStageState(int, StageState, uint32_t) override {}
-    void StoreTexture(int, CDeviceTexture*) override {}
-    void StoreTransform(TransformKind, const Matrix4&) override {}
-    void StoreVertexFormat(uint32_t) override {}
-    long long triangles = 0;
-};
 
 constexpr LevelKey kBenchLevel{97, 1, 0};
 constexpr int kChainBalls = 150;

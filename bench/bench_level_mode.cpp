@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "counting_device.h"
 #include "engine/frame_input.h"
 #include "engine/scene.h"
 #include "engine/smooth_value.h"
@@ -17,27 +18,9 @@
 #include "modes/game_modes.h"
 #include "modes/level_mode.h"
 #include "particles/particle_manager.h"
-#include "platform/render_device_recording.h"
 #include "player/player_profile.h"
 
 namespace {
-
-class CCountingDevice : public CRecordingDevice {
-public:
-    void DrawTriangles(const void*, int triangleCount, uint32_t) override {
-        triangles += triangleCount;
-    }
-    void DrawIndexedBufferTriangles(CVertexBuffer*, CIndexBuffer*, int, int,
-                                    int triangleCount) override {
-        triangles += triangleCount;
-    }
-    void StoreRenderState(RenderState, uint32_t) override {}
-    void StoreStageState(int, StageState, uint32_t) override {}
-    void StoreTexture(int, CDeviceTexture*) override {}
-    void StoreTransform(TransformKind, const Matrix4&) override {}
-    void StoreVertexFormat(uint32_t) override {}
-    long long triangles = 0;
-};
 
 struct LevelBench {
     LevelBench() {

@@ -10,26 +10,12 @@
 #include <memory>
 #include <vector>
 
+#include "counting_device.h"
 #include "engine/frame_input.h"
 #include "engine/scene.h"
 #include "particles/particle_system.h"
-#include "platform/render_device_recording.h"
 
 namespace {
-
-class CCountingDevice : public CRecordingDevice {
-public:
-    void DrawIndexedBufferTriangles(CVertexBuffer*, CIndexBuffer*, int, int,
-                                    int triangleCount) override {
-        triangles += triangleCount;
-    }
-    void StoreRenderState(RenderState, uint32_t) override {}
-    void StoreStageState(int, StageState, uint32_t) override {}
-    void StoreTexture(int, CDeviceTexture*) override {}
-    void StoreTransform(TransformKind, const Matrix4&) override {}
-    void StoreVertexFormat(uint32_t) override {}
-    long long triangles = 0;
-};
 
 CParticleSystem* MakeSystem(CScene* scene, float x) {
     auto* s = new CParticleSystem(scene);

@@ -79,7 +79,7 @@ int CBaseEmiter::CountDue(float dt) {
 int CBaseEmiter::Emit(float dt, Particle* out, int capacity) {
     const int n = CountDue(dt);
     if (n < 0) return -1;
-    const int made = n < capacity ? n : (capacity > 0 ? capacity : 0);
+    const int made = Fitting(n, capacity);
     for (int i = 0; i < made; ++i) CreateParticle(&out[i], position.x, position.y);
     return made;
 }
@@ -281,7 +281,7 @@ int CPolyLineEmiter::Emit(float dt, Particle* out, int capacity) {
     const int n = CountDue(dt);
     if (n < 0) return -1;
     if (knots.empty()) return 0;
-    const int made = n < capacity ? n : (capacity > 0 ? capacity : 0);
+    const int made = Fitting(n, capacity);
     for (int i = 0; i < made; ++i) CreateParticle(&out[i], position.x, position.y);
     return made;
 }

@@ -456,8 +456,7 @@ def make_story():
     # has the wheel picture's own ground, so that its edges do not show.
     story = panel(788, 574)
     inset(story, 554, 511, 667, 540, (20, 40, 70))
-    story.rect(476, 417, 528, 513, (16, 40, 74))
-    inset(story, 476, 417, 528, 513, (16, 40, 74), 0.0)
+    inset(story, 476, 417, 528, 513, (16, 40, 74), 1.0)
     save("Story_menu.jpg", story, opaque=True)
     save("Story_pergament_01.jpg", parchment(STORY_INTRO), opaque=True)
     save("Story_pobeda.jpg", parchment(STORY_VICTORY), opaque=True)
