@@ -5,7 +5,10 @@
 //
 // The archive is written by a child process: building 88 MB in memory leaves this process's
 // heap in a state the game never starts in (it opens data.dat first thing), which would
-// weigh on whichever reader allocates more.
+// weigh on whichever reader allocates more. For the same reason the allocator's thresholds are
+// raised first, as the game raises them before anything else: with glibc's moving defaults,
+// whether memory freed at one close is handed back to the kernel and faulted in again at the
+// next open turns on the sizes of the blocks the round happened to free last.
 #include <benchmark/benchmark.h>
 
 #include <gsf/gsf.h>
@@ -24,6 +27,7 @@
 #include "engine/archive.h"
 #include "engine/streams.h"
 #include "platform/compound_file.h"
+#include "platform/system.h"
 
 namespace fs = std::filesystem;
 
@@ -77,6 +81,7 @@ void MakeArchive(BenchArchive* a, bool write) {
 
 const BenchArchive& Archive() {
     static BenchArchive* archive = [] {
+        SetAllocatorThresholds();
         auto* a = new BenchArchive;
         std::string pattern = (fs::temp_directory_path() / "vl-bench-XXXXXX").string();
         std::vector<char> buffer(pattern.begin(), pattern.end());

@@ -97,15 +97,23 @@ void CArchiveIndex::reserve(std::size_t count) {
 }
 
 void CArchiveIndex::Put(CArchiveEntry&& entry) {
-    const CArchiveNode& node = entry.node;
-    const std::uint32_t hash = Hash(node.name);
+    CArchiveNode& node = Emplace(entry.node.name, entry.node.type, entry.node.index);
+    node = std::move(entry.node);
+}
+
+CArchiveNode& CArchiveIndex::Emplace(std::string_view name, int type, std::size_t index) {
+    const std::uint32_t hash = Hash(name);
     static_assert(kMaxStorageElements <= 0xFFFF, "an element's position fits a slot");
-    if (const Slot* found = FindSlot(node.name, hash)) {
+    if (const Slot* found = FindSlot(name, hash)) {
         Slot& slot = const_cast<Slot&>(*found);
-        slot.type = static_cast<std::uint8_t>(node.type);
-        slot.index = static_cast<std::uint16_t>(node.index);
-        entries_[slot.position - 1] = std::move(entry);
-        return;
+        slot.type = static_cast<std::uint8_t>(type);
+        slot.index = static_cast<std::uint16_t>(index);
+        CArchiveNode& node = entries_[slot.position - 1].node;
+        node = CArchiveNode();
+        node.type = type;
+        node.index = index;
+        node.name.assign(name);
+        return node;
     }
     // At most half the slots in use, so that a probe ends soon.
     if (2 * (entries_.size() + 1) > slots_.size())
@@ -113,16 +121,20 @@ void CArchiveIndex::Put(CArchiveEntry&& entry) {
     Slot slot;
     slot.hash = hash;
     slot.keyOffset = static_cast<std::uint32_t>(keys_.size());
-    slot.keyLength = static_cast<std::uint8_t>(node.name.size());  // at most 99 bytes
-    slot.type = static_cast<std::uint8_t>(node.type);
-    slot.index = static_cast<std::uint16_t>(node.index);
-    keys_.append(node.name);
-    entries_.push_back(std::move(entry));
+    slot.keyLength = static_cast<std::uint8_t>(name.size());  // at most 99 bytes
+    slot.type = static_cast<std::uint8_t>(type);
+    slot.index = static_cast<std::uint16_t>(index);
+    keys_.append(name);
+    CArchiveNode& node = entries_.emplace_back().node;
+    node.type = type;
+    node.index = index;
+    node.name.assign(name);
     slot.position = static_cast<std::uint32_t>(entries_.size());
     const std::size_t mask = slots_.size() - 1;
     std::size_t i = hash & mask;
     while (slots_[i].position != 0) i = (i + 1) & mask;
     slots_[i] = slot;
+    return node;
 }
 
 void CArchiveIndex::clear() {
@@ -167,20 +179,23 @@ bool BuildArchiveTree(const CCompoundStorage& storage, CArchiveNode* node) {
         [&](std::u16string_view name, CompoundElementType type, std::size_t index) {
             if (listed >= kMaxListedElements) return;
             ++listed;
+            UpperName(name, key);
+            // A later element of the same upper-cased name replaces the earlier one.
+            if (type != CompoundElementType::Storage) {
+                children.Emplace(key, static_cast<int>(type), index);
+                return;
+            }
             CArchiveEntry entry;
             CArchiveNode& child = entry.node;
-            UpperName(name, key);
             child.type = static_cast<int>(type);
             child.index = index;
-            if (type == CompoundElementType::Storage) {
-                CCompoundStorage sub;
-                // A storage that cannot be opened is missing; the rest stays readable.
-                if (storage.OpenStorageAt(index, CompoundMode::Read, sub) != S_OK ||
-                    !BuildArchiveTree(sub, &child))
-                    return;
-            }
+            CCompoundStorage sub;
+            // A storage that cannot be opened is missing (an earlier one of its name stays);
+            // the rest stays readable.
+            if (storage.OpenStorageAt(index, CompoundMode::Read, sub) != S_OK ||
+                !BuildArchiveTree(sub, &child))
+                return;
             child.name = key;
-            // A later element of the same upper-cased name replaces the earlier one.
             children.Put(std::move(entry));
         });
     if (node->children.empty()) {

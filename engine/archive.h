@@ -47,6 +47,9 @@ public:
     CArchiveNode* Find(std::string_view name) const { return Find(name, Hash(name)); }
     /// Adds `entry` under its node's name, replacing a node of the same name.
     void Put(CArchiveEntry&& entry);
+    /// A node of `name` (at most 99 bytes), `type` and `index` made in place, replacing a node
+    /// of the same name; its storage and children are empty.
+    CArchiveNode& Emplace(std::string_view name, int type, std::size_t index);
     /// Room for `count` nodes without growing.
     void reserve(std::size_t count);
     void clear();

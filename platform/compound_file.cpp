@@ -30,7 +30,8 @@ namespace compound_detail {
 // Node::gsfIndex before it is worked out.
 constexpr int kGsfUnknown = -2;
 
-// The fields an open reads come first, beside the shared count that make_shared puts in front.
+// The fields an open reads come first, beside the shared count that make_shared puts in front;
+// a node read from a file takes 216 bytes with that count.
 struct Node {
     CompoundElementType type = CompoundElementType::Stream;
     bool listed = true;  // the name keeps the rules (IsValidCompoundName): listed and opened
@@ -41,13 +42,11 @@ struct Node {
     bool fromFile = false;
     bool gsfMapped = false;     // storages: all the children's positions are worked out
     bool namesDistinct = true;  // storages: no two children of the same stored name
-    // The name as stored is kept (storedName) when libgsf could not write it back as it is
-    // (a lone surrogate, an empty or overlong name), so a commit never renames the element.
-    bool keepsStoredName = false;
-    int gsfIndex = kGsfUnknown;   // position among libgsf's children of the parent; -1 none
-    std::uint64_t size = 0;       // size of a stream that is not loaded
-    std::size_t position = 0;     // position among our children of the parent when read
-    GsfInfile* infile = nullptr;  // storages
+    std::uint8_t nameLength = 0;
+    int gsfIndex = kGsfUnknown;    // position among libgsf's children of the parent; -1 none
+    std::uint32_t position = 0;    // position among our children of the parent when read
+    std::uint64_t size = 0;        // size of a stream that is not loaded
+    GsfInfile* infile = nullptr;   // storages
     std::weak_ptr<Node> parent;
 
     // Streams: the content once loaded or written (held), or a cache of a read-only load
@@ -56,11 +55,14 @@ struct Node {
     std::shared_ptr<std::vector<unsigned char>> data;
 
     // The name's units, kept in the node (no allocation of their own): at most 32 are stored.
-    std::uint8_t nameLength = 0;
     std::array<char16_t, 32> nameUnits;
     std::vector<std::shared_ptr<Node>> children;  // sorted in the format's order
-    std::array<unsigned char, 66> storedName{};
+    // The name as stored (its 64 bytes and length), kept only when libgsf could not write it
+    // back as it is (a lone surrogate, an empty or overlong name), so a commit never renames
+    // the element.
+    std::unique_ptr<std::array<unsigned char, 66>> storedName;
 
+    bool KeepsStoredName() const { return storedName != nullptr; }
     std::u16string_view Name() const { return {nameUnits.data(), nameLength}; }
     void SetName(std::u16string_view units) {
         nameLength = static_cast<std::uint8_t>(std::min<std::size_t>(units.size(), 32));
@@ -75,6 +77,8 @@ struct Node {
 struct FileState {
     std::string path;
     bool writable = false;
+    // Read from a file mapped or held in memory: libgsf hands out streams in place.
+    bool inMemory = false;
     bool dirty = false;
     std::shared_ptr<Node> root;
 };
@@ -201,7 +205,7 @@ void MapGsfChildren(Node& storage) {
     for (std::size_t position = 0; position < storage.children.size(); ++position) {
         const auto& child = storage.children[position];
         int found = -1;
-        if (!child->keepsStoredName) {
+        if (!child->KeepsStoredName()) {
             utf8 = Utf16ToUtf8(child->Name());
             // libgsf keeps the format's order too, so the same position is tried first.
             if (position < names.size() && !used[position] && utf8 == names[position]) {
@@ -253,17 +257,23 @@ bool SameName(std::u16string_view name, const char* utf8) {
     return utf8[i] == '\0';
 }
 
-// libgsf's object of a child of a storage, or null.
-GsfInput* OpenGsfChild(Node& node) {
-    auto parent = node.parent.lock();
+// libgsf's object of a child of a storage, or null. `parentNode`, when given, is the node's
+// parent, held by the caller.
+GsfInput* OpenGsfChild(Node& node, Node* parentNode = nullptr) {
+    std::shared_ptr<Node> locked;
+    Node* parent = parentNode;
+    if (!parent) {
+        locked = node.parent.lock();
+        parent = locked.get();
+    }
     if (!parent) return nullptr;
     if (!OpenGsfStorage(*parent)) return nullptr;
     if (node.gsfIndex == kGsfUnknown && !parent->gsfMapped) {
         // libgsf keeps the format's order too: the child at our own position is the one when
         // it bears the name (with no two siblings of one name that is what the mapping of
         // all children would find). Saves working out the whole storage's names.
-        if (parent->namesDistinct && !node.keepsStoredName &&
-            node.position < static_cast<std::size_t>(INT_MAX)) {
+        if (parent->namesDistinct && !node.KeepsStoredName() &&
+            node.position < static_cast<std::uint32_t>(INT_MAX)) {
             const int position = static_cast<int>(node.position);
             if (GsfInput* child = gsf_infile_child_by_index(parent->infile, position)) {
                 const char* name = gsf_input_name(child);
@@ -297,9 +307,10 @@ GsfInfile* OpenGsfStorage(Node& node) {
 }
 
 // A new libgsf object of a stream (the caller owns it); null when it cannot be read.
-GsfInput* NewGsfStream(Node& node) {
+// `parent` as for OpenGsfChild.
+GsfInput* NewGsfStream(Node& node, Node* parent = nullptr) {
     if (!node.fromFile) return nullptr;
-    GsfInput* input = OpenGsfChild(node);
+    GsfInput* input = OpenGsfChild(node, parent);
     if (!input) return nullptr;
     const gsf_off_t size = gsf_input_size(input);
     if (IsGsfStorage(input) || size < 0 || static_cast<std::uint64_t>(size) != node.size) {
@@ -385,64 +396,78 @@ struct ArenaAllocator {
 // and libgsf let go (a commit replaces the file); otherwise nothing is opened yet.
 HRESULT BuildTree(CompoundDirectory& directory, GsfInfile* infile, bool writable,
                   std::shared_ptr<Node>& root, std::string* why) {
-    std::vector<std::shared_ptr<Node>> nodes(directory.entries.size());
-    std::vector<int> depth(directory.entries.size(), 0);
+    const std::size_t count = directory.entries.size();
+    std::vector<std::shared_ptr<Node>> nodes(count);
+    std::vector<int> depth(count, 0);
     // Room for every node with its shared count and allocator.
-    auto arena = std::make_shared<NodeArena>(directory.entries.size() * (sizeof(Node) + 64));
+    auto arena = std::make_shared<NodeArena>(count * (sizeof(Node) + 64));
     const ArenaAllocator<Node> allocator(arena);
-    for (std::size_t i = 0; i < directory.entries.size(); ++i) {
-        CompoundDirectoryEntry& entry = directory.entries[i];
-        auto node = std::allocate_shared<Node>(allocator);
-        // The stored units up to the first zero unit, as the directory's reading gives them.
+    // The stored units up to the first zero unit, as the directory's reading gives them.
+    const auto storedUnits = [&](std::size_t i, char16_t* units) {
+        const CompoundDirectoryEntry& entry = directory.entries[i];
         const std::uint16_t nameBytes =
             static_cast<std::uint16_t>(entry.rawName[64] | entry.rawName[65] << 8);
-        std::size_t units = 0;
+        std::size_t count = 0;
         if (nameBytes > 0 && nameBytes <= 64) {
-            for (; units < nameBytes / 2u; ++units) {
-                node->nameUnits[units] = static_cast<char16_t>(entry.rawName[2 * units] |
-                                                               entry.rawName[2 * units + 1] << 8);
-                if (node->nameUnits[units] == 0) break;
+            for (; count < nameBytes / 2u; ++count) {
+                units[count] = static_cast<char16_t>(entry.rawName[2 * count] |
+                                                     entry.rawName[2 * count + 1] << 8);
+                if (units[count] == 0) break;
             }
         }
-        node->nameLength = static_cast<std::uint8_t>(units);
+        return count;
+    };
+    const auto make = [&](std::size_t i) {
+        const CompoundDirectoryEntry& entry = directory.entries[i];
+        auto node = std::allocate_shared<Node>(allocator);
+        node->nameLength = static_cast<std::uint8_t>(storedUnits(i, node->nameUnits.data()));
         node->type = entry.type == 2 ? CompoundElementType::Stream : CompoundElementType::Storage;
         node->size = entry.size;
         node->fromFile = true;
         node->listed = ValidName(node->Name());
-        if (i > 0 && !GsfWritesName(node->Name())) {
-            node->keepsStoredName = true;
-            node->storedName = entry.rawName;
-        }
+        if (i > 0 && !GsfWritesName(node->Name()))
+            node->storedName = std::make_unique<std::array<unsigned char, 66>>(entry.rawName);
         nodes[i] = std::move(node);
-    }
+    };
     struct SortKey {
         std::u16string_view name;
         std::uint32_t entry;
     };
     std::vector<SortKey> order;
-    for (std::size_t i = 0; i < directory.entries.size(); ++i) {
-        Node& node = *nodes[i];
+    std::vector<char16_t> names;
+    // A storage's children are sorted by their stored names and then made in that order, side
+    // by side, so that the nodes lie in the order of their positions (as listing, reading a
+    // storage through and freeing the tree walk them); every element comes after its storage
+    // in the directory's entries.
+    make(0);
+    for (std::size_t i = 0; i < count; ++i) {
         const std::vector<std::uint32_t>& children = directory.entries[i].children;
-        for (std::uint32_t c : children) {
+        if (children.empty()) continue;
+        names.resize(children.size() * 32);
+        order.clear();
+        for (std::size_t k = 0; k < children.size(); ++k) {
+            const std::uint32_t c = children[k];
             depth[c] = depth[i] + 1;
             if (depth[c] > kMaxDepth) {
                 if (why) *why = "its storages are nested too deep";
                 return STG_E_INVALIDHEADER;
             }
-            nodes[c]->parent = nodes[i];
+            char16_t* units = names.data() + 32 * k;
+            order.push_back({std::u16string_view(units, storedUnits(c, units)), c});
         }
-        // Sorted as keys side by side, then the nodes are handed over in that order.
-        order.clear();
-        for (std::uint32_t c : children) order.push_back({nodes[c]->Name(), c});
         std::stable_sort(order.begin(), order.end(), [](const SortKey& a, const SortKey& b) {
             return NameLessInline(a.name, b.name);
         });
+        Node& node = *nodes[i];
         node.children.reserve(order.size());
-        for (const SortKey& key : order) node.children.push_back(nodes[key.entry]);
-        // Names equal but for case sort next to each other.
-        for (std::size_t p = 0; p < node.children.size(); ++p) {
-            node.children[p]->position = p;
-            if (p > 0 && !NameLessInline(node.children[p - 1]->Name(), node.children[p]->Name()))
+        for (std::size_t p = 0; p < order.size(); ++p) {
+            make(order[p].entry);
+            const std::shared_ptr<Node>& child = nodes[order[p].entry];
+            child->parent = nodes[i];
+            child->position = static_cast<std::uint32_t>(p);
+            node.children.push_back(child);
+            // Names equal but for case sort next to each other.
+            if (p > 0 && !NameLessInline(order[p - 1].name, order[p].name))
                 node.namesDistinct = false;
         }
     }
@@ -475,11 +500,24 @@ HRESULT OpenInput(GsfInput* input, bool writable, const std::string& path,
     // Our own reading of the directory first: libgsf's recursive one must never see a
     // directory too deep or too large for it.
     CompoundDirectory directory;
-    const CompoundByteReader read = [input](std::uint64_t offset, void* buffer, std::size_t n) {
-        return !gsf_input_seek(input, static_cast<gsf_off_t>(offset), G_SEEK_SET) &&
-               gsf_input_read(input, n, static_cast<guint8*>(buffer)) != nullptr;
-    };
-    if (!ReadCompoundDirectory(read, fileSize, directory, why, false)) return STG_E_INVALIDHEADER;
+    // A file mapped or held in memory is read in place; asked for without a buffer, libgsf
+    // hands out where its bytes lie.
+    const guint8* whole = nullptr;
+    if (GSF_IS_INPUT_MEMORY(input) && fileSize > 0 && !gsf_input_seek(input, 0, G_SEEK_SET))
+        whole = gsf_input_read(input, static_cast<std::size_t>(fileSize), nullptr);
+    bool read = false;
+    if (whole) {
+        read = ReadCompoundDirectory(whole, static_cast<std::size_t>(fileSize), directory, why,
+                                     false);
+    } else {
+        const CompoundByteReader reader = [input](std::uint64_t offset, void* buffer,
+                                                  std::size_t n) {
+            return !gsf_input_seek(input, static_cast<gsf_off_t>(offset), G_SEEK_SET) &&
+                   gsf_input_read(input, n, static_cast<guint8*>(buffer)) != nullptr;
+        };
+        read = ReadCompoundDirectory(reader, fileSize, directory, why, false);
+    }
+    if (!read) return STG_E_INVALIDHEADER;
     GError* error = nullptr;
     GsfInfile* infile = gsf_infile_msole_new(input, &error);
     g_clear_error(&error);
@@ -490,6 +528,7 @@ HRESULT OpenInput(GsfInput* input, bool writable, const std::string& path,
     auto state = std::make_shared<FileState>();
     state->path = path;
     state->writable = writable;
+    state->inMemory = whole != nullptr;
     const HRESULT hr = BuildTree(directory, infile, writable, state->root, why);
     g_object_unref(infile);
     if (hr != S_OK) return hr;
@@ -505,9 +544,9 @@ struct WriteState {
 // The name libgsf writes for `child`: its own, or for an element whose stored name libgsf
 // cannot write, a placeholder that BalanceCompoundDirectory replaces with the stored bytes.
 std::string GsfNameFor(const Node& parent, const Node& child, WriteState& state) {
-    if (!child.keepsStoredName) return Utf16ToUtf8(child.Name());
+    if (!child.KeepsStoredName()) return Utf16ToUtf8(child.Name());
     CompoundNamePatch patch;
-    patch.raw = child.storedName;
+    patch.raw = *child.storedName;
     for (std::size_t n = state.patches.size();; ++n) {
         patch.placeholder.assign(1, u'\uF8FF');
         for (char digit : std::to_string(n)) patch.placeholder.push_back(char16_t(digit));
@@ -727,6 +766,11 @@ std::size_t CCompoundStream::Read(void* buffer, std::size_t size) {
     if (!node_ || !buffer || position_ >= length) return 0;
     const std::size_t n =
         static_cast<std::size_t>(std::min<std::uint64_t>(size, length - position_));
+    if (inPlace_) {
+        std::memcpy(buffer, inPlace_ + position_, n);
+        position_ += n;
+        return n;
+    }
     if (!data_) data_ = node_->cache.lock();  // another handle may have it in memory already
     if (data_) {
         std::memcpy(buffer, data_->data() + position_, n);
@@ -766,12 +810,21 @@ void CCompoundStream::Release() {
     file_.reset();
     data_.reset();
     ownSource_.Reset();
+    inPlace_ = nullptr;
     position_ = 0;
     writable_ = false;
 }
 
 const std::vector<unsigned char>* CCompoundStream::Bytes() const {
     if (!data_ && node_) data_ = node_->cache.lock();
+    if (!data_ && inPlace_) {
+        try {
+            data_ = std::make_shared<std::vector<unsigned char>>(inPlace_, inPlace_ + node_->size);
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+        node_->cache = data_;
+    }
     if (!data_ && ownSource_) {
         data_ = ReadWholeInput(static_cast<GsfInput*>(ownSource_.Get()), node_->size);
         if (data_) node_->cache = data_;
@@ -892,23 +945,37 @@ HRESULT CCompoundStorage::OpenChildStream(const std::shared_ptr<Node>& child, Co
     if (mode == CompoundMode::ReadWrite || !child->fromFile) {
         data = LoadData(*child);
         if (!data) return STG_E_READFAULT;
-    } else if (!(data = child->cache.lock())) {
+    } else if (child->cache.expired() || !(data = child->cache.lock())) {
         // Opened now, on first use: a damaged stream reads as missing. The handles own
         // libgsf's object, so it goes with the last one and a file of thousands of streams
-        // keeps no libgsf object for each stream once read.
-        GsfInput* input = NewGsfStream(*child);
+        // keeps no libgsf object for each stream once read. The node is one of this
+        // storage's children, so this storage is its parent.
+        GsfInput* input = NewGsfStream(*child, node_.get());
         if (!input) return STG_E_READFAULT;
-        // A sector chain shorter than the stream shows at its last byte (libgsf reads streams
-        // below the mini-stream cutoff whole when it opens them). Asked for without a buffer,
-        // libgsf only finds the byte's sector in the chain and hands out where it lies (the
-        // place itself is not read, and not used here), so the check reads no file data.
-        if (child->size >= 4096 &&
-            (gsf_input_seek(input, static_cast<gsf_off_t>(child->size - 1), G_SEEK_SET) ||
-             !gsf_input_read(input, 1, nullptr))) {
+        const unsigned char* inPlace = nullptr;
+        if (file_ && file_->inMemory && child->size > 0) {
+            // The whole stream asked for without a buffer: libgsf checks that its sector
+            // chain covers it and hands out where it lies, in the mapped file or, for a
+            // small or scattered stream, in its own copy; either stays put while its object
+            // lives and nothing else reads through it. Reads copy from there.
+            // (A new object of libgsf starts at the stream's first byte.)
+            inPlace = gsf_input_read(input, static_cast<std::size_t>(child->size), nullptr);
+            if (!inPlace) {
+                g_object_unref(input);
+                return STG_E_READFAULT;
+            }
+        } else if (child->size >= 4096 &&
+                   (gsf_input_seek(input, static_cast<gsf_off_t>(child->size - 1), G_SEEK_SET) ||
+                    !gsf_input_read(input, 1, nullptr))) {
+            // Read through a file: a sector chain shorter than the stream shows at its last
+            // byte (libgsf reads streams below the mini-stream cutoff whole when it opens
+            // them). Asked for without a buffer, libgsf only finds the byte's sector in the
+            // chain and hands out where it lies (not used here), so the check reads no data.
             g_object_unref(input);
             return STG_E_READFAULT;
         }
         out.ownSource_.Adopt(input);
+        out.inPlace_ = inPlace;
     }
     out.node_ = child;
     out.file_ = file_;

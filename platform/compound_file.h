@@ -159,6 +159,9 @@ private:
     // A stream of a read-only file: the libgsf object it reads from, owned by the handles
     // (so it goes with the last one).
     CGsfRef ownSource_;
+    // Where the whole content lies when libgsf hands it out in place (a file mapped or held
+    // in memory); valid while ownSource_ is held. Null otherwise.
+    const unsigned char* inPlace_ = nullptr;
     std::uint64_t position_ = 0;
     bool writable_ = false;
 };

@@ -34,17 +34,19 @@ bool Fail(std::string* why, const char* text) {
     return false;
 }
 
-// Sectors of the file and its allocation table, read on demand.
+// Sectors of the file and its allocation table, read on demand: in place when the whole file
+// lies in memory, otherwise through the reader into a scratch buffer.
 class CSectorFile {
 public:
-    CSectorFile(const CompoundByteReader& read, std::uint64_t fileSize)
-        : read_(read), fileSize_(fileSize) {}
+    CSectorFile(const CompoundByteReader* read, const unsigned char* data, std::uint64_t fileSize)
+        : read_(read), data_(data), fileSize_(fileSize) {}
 
     bool ReadHeader(std::string* why) {
-        unsigned char header[kHeaderSize];
+        unsigned char scratch[kHeaderSize];
         static const unsigned char kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-        if (fileSize_ < kHeaderSize || !read_(0, header, kHeaderSize) ||
-            std::memcmp(header, kSignature, sizeof kSignature) != 0)
+        const unsigned char* header =
+            fileSize_ < kHeaderSize ? nullptr : View(0, kHeaderSize, scratch);
+        if (!header || std::memcmp(header, kSignature, sizeof kSignature) != 0)
             return Fail(why, "it is no compound file");
         shift_ = Le16(header + 0x1E);
         if (shift_ < 7 || shift_ > 16)
@@ -61,14 +63,14 @@ public:
         fat_.reserve(fatCount);
         for (std::size_t i = 0; i < kHeaderFatEntries && fat_.size() < fatCount; ++i)
             fat_.push_back(Le32(header + 0x4C + 4 * i));
-        std::vector<unsigned char> sector(sectorSize_);
+        std::vector<unsigned char> sectorScratch(data_ ? 0 : sectorSize_);
         const std::size_t perSector = sectorSize_ / 4;
         for (std::uint32_t n = 0; n < difatCount && fat_.size() < fatCount; ++n) {
-            if (!ReadSector(difatSector, sector.data()))
-                return Fail(why, "its allocation table cannot be read");
+            const unsigned char* sector = ViewAt(difatSector, 0, sectorSize_, sectorScratch.data());
+            if (!sector) return Fail(why, "its allocation table cannot be read");
             for (std::size_t i = 0; i + 1 < perSector && fat_.size() < fatCount; ++i)
-                fat_.push_back(Le32(sector.data() + 4 * i));
-            difatSector = Le32(sector.data() + 4 * (perSector - 1));
+                fat_.push_back(Le32(sector + 4 * i));
+            difatSector = Le32(sector + 4 * (perSector - 1));
         }
         if (fat_.size() < fatCount) return Fail(why, "its allocation table cannot be read");
         return true;
@@ -86,31 +88,41 @@ public:
         return true;
     }
 
-    bool ReadAt(std::uint32_t sector, std::size_t within, void* out, std::size_t size) {
-        if (sector >= sectors_) return false;
-        return read_(headerBytes_ + (std::uint64_t(sector) << shift_) + within, out, size);
+    // `size` bytes from `within` of a sector: in place, or read into `scratch` (room for
+    // `size` bytes, unused for a file in memory); null when they are not all there.
+    const unsigned char* ViewAt(std::uint32_t sector, std::size_t within, std::size_t size,
+                                unsigned char* scratch) {
+        if (sector >= sectors_) return nullptr;
+        return View(OffsetOf(sector, within), size, scratch);
     }
     std::uint64_t OffsetOf(std::uint32_t sector, std::size_t within) const {
         return headerBytes_ + (std::uint64_t(sector) << shift_) + within;
     }
     std::size_t SectorSize() const { return sectorSize_; }
+    bool InMemory() const { return data_ != nullptr; }
 
 private:
-    bool ReadSector(std::uint32_t sector, unsigned char* out) {
-        return ReadAt(sector, 0, out, sectorSize_);
+    const unsigned char* View(std::uint64_t offset, std::size_t size, unsigned char* scratch) {
+        if (data_) {
+            if (offset > fileSize_ || size > fileSize_ - offset) return nullptr;
+            return data_ + offset;
+        }
+        return (*read_)(offset, scratch, size) ? scratch : nullptr;
     }
 
     bool Next(std::uint32_t sector, std::uint32_t* next) {
         const std::size_t perSector = sectorSize_ / 4;
         const std::size_t index = sector / perSector;
         if (index >= fat_.size()) return false;
-        unsigned char bytes[4];
-        if (!ReadAt(fat_[index], (sector % perSector) * 4, bytes, 4)) return false;
+        unsigned char scratch[4];
+        const unsigned char* bytes = ViewAt(fat_[index], (sector % perSector) * 4, 4, scratch);
+        if (!bytes) return false;
         *next = Le32(bytes);
         return true;
     }
 
-    const CompoundByteReader& read_;
+    const CompoundByteReader* read_;  // null for a file in memory
+    const unsigned char* data_;       // the whole file, or null
     std::uint64_t fileSize_;
     unsigned shift_ = 9;
     std::size_t sectorSize_ = 512;
@@ -138,15 +150,28 @@ bool CompoundNameLess(std::u16string_view a, std::u16string_view b) {
     return false;
 }
 
-bool ReadCompoundDirectory(const CompoundByteReader& read, std::uint64_t fileSize,
-                           CompoundDirectory& out, std::string* why, bool withNames) {
+namespace {
+
+bool ReadDirectory(CSectorFile& file, std::uint64_t fileSize, CompoundDirectory& out,
+                   std::string* why, bool withNames) {
     out.entries.clear();
-    CSectorFile file(read, fileSize);
     if (!file.ReadHeader(why)) return false;
     std::vector<std::uint32_t> chain;
     if (!file.DirectoryChain(chain, why)) return false;
     const std::size_t perSector = file.SectorSize() / kEntrySize;
     const std::uint64_t slots = std::uint64_t(chain.size()) * perSector;
+    if (file.InMemory()) {
+        // The walk below jumps about the directory as its trees lead; read through once in
+        // order first, the memory comes in ahead of use instead of one wait per element.
+        unsigned char sum = 0;
+        for (const std::uint32_t sector : chain) {
+            const unsigned char* bytes = file.ViewAt(sector, 0, file.SectorSize(), nullptr);
+            if (!bytes) break;
+            for (std::size_t at = 0; at < file.SectorSize(); at += 64) sum ^= bytes[at];
+        }
+        volatile unsigned char keep = sum;
+        (void)keep;
+    }
 
     // The same walk as libgsf's (the entry, then its smaller siblings, its larger siblings,
     // then its children), without recursion, and with the depth libgsf's would reach.
@@ -155,7 +180,8 @@ bool ReadCompoundDirectory(const CompoundByteReader& read, std::uint64_t fileSiz
         static_cast<std::size_t>(std::min<std::uint64_t>(slots, kMaxCompoundElements)));
     std::vector<PendingVisit> pending{{0, -1, 1}};
     // The directory sector read last: neighbouring entries usually follow each other.
-    std::vector<unsigned char> sectorBytes(file.SectorSize());
+    std::vector<unsigned char> sectorScratch(file.InMemory() ? 0 : file.SectorSize());
+    const unsigned char* sectorBytes = nullptr;
     std::uint64_t loadedSector = UINT64_MAX;
     while (!pending.empty()) {
         const PendingVisit visit = pending.back();
@@ -168,11 +194,11 @@ bool ReadCompoundDirectory(const CompoundByteReader& read, std::uint64_t fileSiz
         const std::uint32_t sector = chain[chainIndex];
         const std::size_t within = (visit.entry % perSector) * kEntrySize;
         if (loadedSector != chainIndex) {
-            if (!file.ReadAt(sector, 0, sectorBytes.data(), sectorBytes.size()))
-                return Fail(why, "its directory cannot be read");
+            sectorBytes = file.ViewAt(sector, 0, file.SectorSize(), sectorScratch.data());
+            if (!sectorBytes) return Fail(why, "its directory cannot be read");
             loadedSector = chainIndex;
         }
-        const unsigned char* bytes = sectorBytes.data() + within;
+        const unsigned char* bytes = sectorBytes + within;
         const std::uint8_t type = bytes[66];
         if (type != 1 && type != 2 && type != 5) continue;  // libgsf stops there too
         const std::uint32_t size = Le32(bytes + 120);
@@ -217,15 +243,18 @@ bool ReadCompoundDirectory(const CompoundByteReader& read, std::uint64_t fileSiz
     return true;
 }
 
+}  // namespace
+
+bool ReadCompoundDirectory(const CompoundByteReader& read, std::uint64_t fileSize,
+                           CompoundDirectory& out, std::string* why, bool withNames) {
+    CSectorFile file(&read, nullptr, fileSize);
+    return ReadDirectory(file, fileSize, out, why, withNames);
+}
+
 bool ReadCompoundDirectory(const unsigned char* data, std::size_t size, CompoundDirectory& out,
-                           std::string* why) {
-    const CompoundByteReader read = [data, size](std::uint64_t offset, void* buffer,
-                                                 std::size_t n) {
-        if (offset > size || n > size - offset) return false;
-        std::memcpy(buffer, data + offset, n);
-        return true;
-    };
-    return ReadCompoundDirectory(read, size, out, why);
+                           std::string* why, bool withNames) {
+    CSectorFile file(nullptr, data, size);
+    return ReadDirectory(file, size, out, why, withNames);
 }
 
 namespace {

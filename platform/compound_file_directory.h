@@ -57,9 +57,9 @@ using CompoundByteReader =
 bool ReadCompoundDirectory(const CompoundByteReader& read, std::uint64_t fileSize,
                            CompoundDirectory& out, std::string* why, bool withNames = true);
 
-/// The same over bytes in memory.
+/// The same over a whole file in memory, read in place.
 bool ReadCompoundDirectory(const unsigned char* data, std::size_t size, CompoundDirectory& out,
-                           std::string* why);
+                           std::string* why, bool withNames = true);
 
 /// A name to put back after libgsf has written the file: the element libgsf wrote under
 /// `placeholder` (UTF-16 units) gets the stored name bytes `raw`.
