@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,50 @@ TEST_F(CompoundHostileTest, DirectoriesTooLargeDeepOrLoopingAreRefusedBeforeLibg
         } else {
             EXPECT_EQ(hr, S_OK) << c.label;
             EXPECT_EQ(opened.OpenFailure(), "") << c.label;
+        }
+    }
+}
+
+// The directory of a mapped file is read in place; a file that cannot be mapped is read through
+// a reader. Both readings agree on every file, whole or cut short anywhere.
+TEST_F(CompoundHostileTest, TheDirectoryReadsTheSameInPlaceAndThroughAReader) {
+    const std::string path = temp.File("whole.dat");
+    ASSERT_TRUE(WriteCompoundFixture(path, {{"Gonfig\\caption.txt", "caption"},
+                                            {"Gonfig\\big.bin", PatternBytes(9000, 3)},
+                                            {"Sounds\\a.wav", PatternBytes(700, 4)},
+                                            {"top.txt", "top"}}));
+    const std::vector<unsigned char> whole = ReadBytes(path);
+    ASSERT_GT(whole.size(), 2048u);
+    const std::size_t cuts[] = {whole.size(), whole.size() - 1, whole.size() / 2, 1536,
+                                1024,         600,              512,             100};
+    for (const std::size_t cut : cuts) {
+        const std::vector<unsigned char> bytes(whole.begin(), whole.begin() + cut);
+        CompoundDirectory inPlace, throughReader;
+        std::string whyInPlace, whyReader;
+        const bool readInPlace =
+            ReadCompoundDirectory(bytes.data(), bytes.size(), inPlace, &whyInPlace);
+        const CompoundByteReader reader = [&bytes](std::uint64_t offset, void* buffer,
+                                                   std::size_t n) {
+            if (offset > bytes.size() || n > bytes.size() - offset) return false;
+            std::memcpy(buffer, bytes.data() + offset, n);
+            return true;
+        };
+        const bool readThrough =
+            ReadCompoundDirectory(reader, bytes.size(), throughReader, &whyReader);
+        EXPECT_EQ(readInPlace, readThrough) << cut;
+        EXPECT_EQ(whyInPlace, whyReader) << cut;
+        if (cut == whole.size()) EXPECT_TRUE(readInPlace);
+        if (cut == 100) EXPECT_EQ(whyInPlace, "it is no compound file");
+        ASSERT_EQ(inPlace.entries.size(), throughReader.entries.size()) << cut;
+        for (std::size_t i = 0; i < inPlace.entries.size(); ++i) {
+            const CompoundDirectoryEntry& a = inPlace.entries[i];
+            const CompoundDirectoryEntry& b = throughReader.entries[i];
+            EXPECT_EQ(a.id, b.id) << cut;
+            EXPECT_EQ(a.name, b.name) << cut;
+            EXPECT_EQ(a.rawName, b.rawName) << cut;
+            EXPECT_EQ(a.size, b.size) << cut;
+            EXPECT_EQ(a.children, b.children) << cut;
+            EXPECT_EQ(a.offset, b.offset) << cut;
         }
     }
 }
