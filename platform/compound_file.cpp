@@ -43,10 +43,10 @@ struct Node {
     bool gsfMapped = false;     // storages: all the children's positions are worked out
     bool namesDistinct = true;  // storages: no two children of the same stored name
     std::uint8_t nameLength = 0;
-    int gsfIndex = kGsfUnknown;    // position among libgsf's children of the parent; -1 none
-    std::uint32_t position = 0;    // position among our children of the parent when read
-    std::uint64_t size = 0;        // size of a stream that is not loaded
-    GsfInfile* infile = nullptr;   // storages
+    int gsfIndex = kGsfUnknown;   // position among libgsf's children of the parent; -1 none
+    std::uint32_t position = 0;   // position among our children of the parent when read
+    std::uint64_t size = 0;       // size of a stream that is not loaded
+    GsfInfile* infile = nullptr;  // storages
     std::weak_ptr<Node> parent;
 
     // Streams: the content once loaded or written (held), or a cache of a read-only load
@@ -507,8 +507,8 @@ HRESULT OpenInput(GsfInput* input, bool writable, const std::string& path,
         whole = gsf_input_read(input, static_cast<std::size_t>(fileSize), nullptr);
     bool read = false;
     if (whole) {
-        read = ReadCompoundDirectory(whole, static_cast<std::size_t>(fileSize), directory, why,
-                                     false);
+        read =
+            ReadCompoundDirectory(whole, static_cast<std::size_t>(fileSize), directory, why, false);
     } else {
         const CompoundByteReader reader = [input](std::uint64_t offset, void* buffer,
                                                   std::size_t n) {

@@ -160,8 +160,8 @@ TEST_F(CompoundHostileTest, TheDirectoryReadsTheSameInPlaceAndThroughAReader) {
                                             {"top.txt", "top"}}));
     const std::vector<unsigned char> whole = ReadBytes(path);
     ASSERT_GT(whole.size(), 2048u);
-    const std::size_t cuts[] = {whole.size(), whole.size() - 1, whole.size() / 2, 1536,
-                                1024,         600,              512,             100};
+    const std::size_t cuts[] = {
+        whole.size(), whole.size() - 1, whole.size() / 2, 1536, 1024, 600, 512, 100};
     for (const std::size_t cut : cuts) {
         const std::vector<unsigned char> bytes(whole.begin(), whole.begin() + cut);
         CompoundDirectory inPlace, throughReader;
