@@ -46,12 +46,56 @@ void UpperName(std::u16string_view name, std::string& narrow) {
 
 // ---- CArchiveIndex --------------------------------------------------------------------------
 
+// One name of the table: its hash, its node's position + 1 (0 for a free slot), and what an
+// open needs (the element's type and position, the name's place among the keys), so that a
+// stream is found without reading its node.
+struct CArchiveIndex::Slot {
+    std::uint32_t hash = 0;
+    std::uint32_t position = 0;
+    std::uint32_t keyOffset = 0;
+    std::uint16_t index = 0;
+    std::uint8_t type = 0;
+    std::uint8_t keyLength = 0;
+};
+
+struct CArchiveIndex::Table {
+    std::vector<Slot> slots;
+    std::string keys;  // the names side by side
+    std::vector<CArchiveEntry> entries;
+};
+
+CArchiveIndex::CArchiveIndex(CArchiveIndex&&) noexcept = default;
+CArchiveIndex& CArchiveIndex::operator=(CArchiveIndex&&) noexcept = default;
 CArchiveIndex::~CArchiveIndex() = default;
+
+CArchiveIndex::Table& CArchiveIndex::Made() {
+    if (!table_) table_ = std::make_unique<Table>();
+    return *table_;
+}
+
+bool CArchiveIndex::empty() const {
+    return !table_ || table_->entries.empty();
+}
+
+std::size_t CArchiveIndex::size() const {
+    return table_ ? table_->entries.size() : 0;
+}
+
+CArchiveNode& CArchiveIndex::NodeAt(std::size_t node) {
+    return table_->entries[node].node;
+}
+
+bool CArchiveIndex::Look(std::string_view name, std::uint32_t hash, Hit* hit) const {
+    const Slot* slot = FindSlot(name, hash);
+    if (!slot) return false;
+    *hit = {slot->type, slot->index, slot->position - 1u};
+    return true;
+}
 
 CArchiveEntry& CArchiveIndex::at(std::string_view name) {
     const Slot* slot = FindSlot(name, Hash(name));
     if (!slot) throw std::out_of_range("no such name in the archive");
-    return entries_[slot->position - 1];
+    return table_->entries[slot->position - 1];
 }
 
 const CArchiveEntry& CArchiveIndex::at(std::string_view name) const {
@@ -60,40 +104,44 @@ const CArchiveEntry& CArchiveIndex::at(std::string_view name) const {
 
 CArchiveNode* CArchiveIndex::Find(std::string_view name, std::uint32_t hash) const {
     const Slot* slot = FindSlot(name, hash);
-    return slot ? &const_cast<CArchiveEntry&>(entries_[slot->position - 1]).node : nullptr;
+    return slot ? &table_->entries[slot->position - 1].node : nullptr;
 }
 
 const CArchiveIndex::Slot* CArchiveIndex::FindSlot(std::string_view name,
                                                    std::uint32_t hash) const {
-    if (slots_.empty()) return nullptr;
-    const std::size_t mask = slots_.size() - 1;
+    if (!table_ || table_->slots.empty()) return nullptr;
+    const std::vector<Slot>& slots = table_->slots;
+    const char* keys = table_->keys.data();
+    const std::size_t mask = slots.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Slot& slot = slots_[i];
+        const Slot& slot = slots[i];
         if (slot.position == 0) return nullptr;
         if (slot.hash == hash && slot.keyLength == name.size() &&
-            std::memcmp(keys_.data() + slot.keyOffset, name.data(), name.size()) == 0)
+            std::memcmp(keys + slot.keyOffset, name.data(), name.size()) == 0)
             return &slot;
     }
 }
 
 void CArchiveIndex::Rehash(std::size_t slotCount) {
+    Table& table = Made();
     std::vector<Slot> old(slotCount);
-    old.swap(slots_);
+    old.swap(table.slots);
     const std::size_t mask = slotCount - 1;
     for (const Slot& slot : old) {
         if (slot.position == 0) continue;
         std::size_t i = slot.hash & mask;
-        while (slots_[i].position != 0) i = (i + 1) & mask;
-        slots_[i] = slot;
+        while (table.slots[i].position != 0) i = (i + 1) & mask;
+        table.slots[i] = slot;
     }
 }
 
 void CArchiveIndex::reserve(std::size_t count) {
-    entries_.reserve(count);
-    keys_.reserve(count * 16);
+    Table& table = Made();
+    table.entries.reserve(count);
+    table.keys.reserve(count * 16);
     std::size_t slotCount = 8;
     while (slotCount < 2 * count) slotCount *= 2;
-    if (slotCount > slots_.size()) Rehash(slotCount);
+    if (slotCount > table.slots.size()) Rehash(slotCount);
 }
 
 void CArchiveIndex::Put(CArchiveEntry&& entry) {
@@ -108,61 +156,58 @@ CArchiveNode& CArchiveIndex::Emplace(std::string_view name, int type, std::size_
         Slot& slot = const_cast<Slot&>(*found);
         slot.type = static_cast<std::uint8_t>(type);
         slot.index = static_cast<std::uint16_t>(index);
-        CArchiveNode& node = entries_[slot.position - 1].node;
+        CArchiveNode& node = table_->entries[slot.position - 1].node;
         node = CArchiveNode();
         node.type = type;
         node.index = index;
         node.name.assign(name);
         return node;
     }
+    Table& table = Made();
     // At most half the slots in use, so that a probe ends soon.
-    if (2 * (entries_.size() + 1) > slots_.size())
-        Rehash(std::max<std::size_t>(8, 2 * slots_.size()));
+    if (2 * (table.entries.size() + 1) > table.slots.size())
+        Rehash(std::max<std::size_t>(8, 2 * table.slots.size()));
     Slot slot;
     slot.hash = hash;
-    slot.keyOffset = static_cast<std::uint32_t>(keys_.size());
+    slot.keyOffset = static_cast<std::uint32_t>(table.keys.size());
     slot.keyLength = static_cast<std::uint8_t>(name.size());  // at most 99 bytes
     slot.type = static_cast<std::uint8_t>(type);
     slot.index = static_cast<std::uint16_t>(index);
-    keys_.append(name);
-    CArchiveNode& node = entries_.emplace_back().node;
+    table.keys.append(name);
+    CArchiveNode& node = table.entries.emplace_back().node;
     node.type = type;
     node.index = index;
     node.name.assign(name);
-    slot.position = static_cast<std::uint32_t>(entries_.size());
-    const std::size_t mask = slots_.size() - 1;
+    slot.position = static_cast<std::uint32_t>(table.entries.size());
+    const std::size_t mask = table.slots.size() - 1;
     std::size_t i = hash & mask;
-    while (slots_[i].position != 0) i = (i + 1) & mask;
-    slots_[i] = slot;
+    while (table.slots[i].position != 0) i = (i + 1) & mask;
+    table.slots[i] = slot;
     return node;
 }
 
 void CArchiveIndex::clear() {
-    slots_.clear();
-    keys_.clear();
-    entries_.clear();
+    table_.reset();
 }
 
 void CArchiveIndex::swap(CArchiveIndex& other) noexcept {
-    slots_.swap(other.slots_);
-    keys_.swap(other.keys_);
-    entries_.swap(other.entries_);
+    table_.swap(other.table_);
 }
 
 CArchiveEntry* CArchiveIndex::begin() {
-    return entries_.data();
+    return table_ ? table_->entries.data() : nullptr;
 }
 
 CArchiveEntry* CArchiveIndex::end() {
-    return entries_.data() + entries_.size();
+    return table_ ? table_->entries.data() + table_->entries.size() : nullptr;
 }
 
 const CArchiveEntry* CArchiveIndex::begin() const {
-    return entries_.data();
+    return const_cast<CArchiveIndex*>(this)->begin();
 }
 
 const CArchiveEntry* CArchiveIndex::end() const {
-    return entries_.data() + entries_.size();
+    return const_cast<CArchiveIndex*>(this)->end();
 }
 
 // ---- the tree -------------------------------------------------------------------------------

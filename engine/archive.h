@@ -18,12 +18,12 @@ struct CArchiveEntry;
 /// The name index of one storage: upper-cased name to node. The nodes lie side by side in one
 /// block in the order they were listed, and a table of open addressing holds each name's hash
 /// beside its node's position, so that a lookup reads one slot and then the node itself, and a
-/// whole storage is freed at once.
+/// whole storage is freed at once. An empty index (every stream's) holds nothing but a null.
 class CArchiveIndex {
 public:
     CArchiveIndex() = default;
-    CArchiveIndex(CArchiveIndex&&) noexcept = default;
-    CArchiveIndex& operator=(CArchiveIndex&&) noexcept = default;
+    CArchiveIndex(CArchiveIndex&&) noexcept;
+    CArchiveIndex& operator=(CArchiveIndex&&) noexcept;
     CArchiveIndex(const CArchiveIndex&) = delete;
     CArchiveIndex& operator=(const CArchiveIndex&) = delete;
     ~CArchiveIndex();
@@ -60,25 +60,6 @@ public:
     const CArchiveEntry* begin() const;
     const CArchiveEntry* end() const;
 
-private:
-    // One name of the table: its hash, its node's position + 1 (0 for a free slot), and what
-    // an open needs (the element's type and position, the name's place among the keys), so
-    // that a stream is found without reading its node.
-    struct Slot {
-        std::uint32_t hash = 0;
-        std::uint32_t position = 0;
-        std::uint32_t keyOffset = 0;
-        std::uint16_t index = 0;
-        std::uint8_t type = 0;
-        std::uint8_t keyLength = 0;
-    };
-    std::vector<Slot> slots_;
-    std::string keys_;  // the names side by side
-    std::vector<CArchiveEntry> entries_;
-    const Slot* FindSlot(std::string_view name, std::uint32_t hash) const;
-    void Rehash(std::size_t slotCount);
-
-public:
     /// What a lookup finds: the element's type and position in its storage, and where its
     /// node lies (NodeAt).
     struct Hit {
@@ -87,14 +68,17 @@ public:
         std::size_t node;
     };
     /// Looks `name` (whose Hash is `hash`) up; false when it is not there.
-    bool Look(std::string_view name, std::uint32_t hash, Hit* hit) const {
-        const Slot* slot = FindSlot(name, hash);
-        if (!slot) return false;
-        *hit = {slot->type, slot->index, slot->position - 1u};
-        return true;
-    }
+    bool Look(std::string_view name, std::uint32_t hash, Hit* hit) const;
     /// The node a Hit names.
     CArchiveNode& NodeAt(std::size_t node);
+
+private:
+    struct Slot;
+    struct Table;
+    std::unique_ptr<Table> table_;
+    const Slot* FindSlot(std::string_view name, std::uint32_t hash) const;
+    void Rehash(std::size_t slotCount);
+    Table& Made();
 };
 
 /// One node of the archive's name tree.
@@ -115,18 +99,6 @@ struct CArchiveEntry {
     CArchiveNode& operator*() { return node; }
     const CArchiveNode& operator*() const { return node; }
 };
-
-inline CArchiveNode& CArchiveIndex::NodeAt(std::size_t node) {
-    return entries_[node].node;
-}
-
-inline bool CArchiveIndex::empty() const {
-    return entries_.empty();
-}
-
-inline std::size_t CArchiveIndex::size() const {
-    return entries_.size();
-}
 
 /// Name of the archive file, looked up in the current directory.
 inline constexpr const char* kArchiveFileName = "data.dat";
