@@ -147,6 +147,44 @@ TEST_F(ArchiveTest, TreeHoldsUpperCasedNamesAndTypes) {
     EXPECT_TRUE(root.children.at("SOUNDS")->children.empty());
 }
 
+// A foreign file may hold two elements of one upper-cased name (our own service refuses them):
+// the one listed later stands for the name, whatever each of them is.
+TEST_F(ArchiveTest, OfTwoElementsOfOneUpperCasedNameTheOneListedLaterIsKept) {
+    ASSERT_TRUE(WriteCompoundFixtureWithGsf(temp.File("data.dat"), {{"Dup.txt", "first"},
+                                                                    {"DUP.TXT", "second"},
+                                                                    {"mix", "a stream"},
+                                                                    {"MIX\\inner.txt", "inner"},
+                                                                    {"other.txt", "other"}}));
+    // The order in which the file lists them.
+    CCompoundFile file;
+    ASSERT_EQ(file.Open(temp.File("data.dat"), CompoundMode::Read), S_OK);
+    std::u16string laterDup, laterMix;
+    for (const CompoundElement& element : file.Root().Enumerate()) {
+        if (element.name == u"Dup.txt" || element.name == u"DUP.TXT") laterDup = element.name;
+        if (element.name == u"mix" || element.name == u"MIX") laterMix = element.name;
+    }
+    ASSERT_FALSE(laterDup.empty());
+    ASSERT_FALSE(laterMix.empty());
+
+    EXPECT_EQ(ReadWithStorageStream("dup.txt"), laterDup == u"DUP.TXT" ? "second" : "first");
+    EXPECT_EQ(ReadWithStorageStream("other.txt"), "other");
+    const CArchiveNode& root = GetArchiveRoot();
+    EXPECT_EQ(root.children.size(), 3u);
+    const CArchiveNode& mix = *root.children.at("MIX");
+    if (laterMix == u"MIX") {
+        EXPECT_EQ(mix.type, 1);
+        EXPECT_EQ(mix.children.size(), 1u);
+        EXPECT_EQ(ReadWithStorageStream("mix\\inner.txt"), "inner");
+        EXPECT_EQ(ReadWithStorageStream("mix"), "<closed>");
+    } else {
+        EXPECT_EQ(mix.type, 2);
+        EXPECT_TRUE(mix.children.empty());
+        EXPECT_EQ(mix.children.begin(), mix.children.end());
+        EXPECT_EQ(ReadWithStorageStream("mix"), "a stream");
+        EXPECT_EQ(ReadWithStorageStream("mix\\inner.txt"), "<closed>");
+    }
+}
+
 TEST_F(ArchiveTest, ArchiveIsOpenedForSharedReading) {
     WriteArchive({{"Gonfig\\caption.txt", "c"}});
     CStorageStream held("Gonfig\\caption.txt");

@@ -161,7 +161,8 @@ bool WriteCompoundFixtureWithGsf(const std::string& path,
         ok = gsf_output_close(GSF_OUTPUT(ole)) && ok;
         g_object_unref(ole);
     }
-    gsf_output_close(sink);
+    // Closing the compound file closed its sink already (unless it could not be made).
+    if (!gsf_output_is_closed(sink)) gsf_output_close(sink);
     g_object_unref(sink);
     return ok;
 }
