@@ -64,6 +64,7 @@ struct CArchiveIndex::Table {
     std::vector<CArchiveEntry> entries;
 };
 
+CArchiveIndex::CArchiveIndex() = default;
 CArchiveIndex::CArchiveIndex(CArchiveIndex&&) noexcept = default;
 CArchiveIndex& CArchiveIndex::operator=(CArchiveIndex&&) noexcept = default;
 CArchiveIndex::~CArchiveIndex() = default;

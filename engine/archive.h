@@ -21,7 +21,7 @@ struct CArchiveEntry;
 /// whole storage is freed at once. An empty index (every stream's) holds nothing but a null.
 class CArchiveIndex {
 public:
-    CArchiveIndex() = default;
+    CArchiveIndex();
     CArchiveIndex(CArchiveIndex&&) noexcept;
     CArchiveIndex& operator=(CArchiveIndex&&) noexcept;
     CArchiveIndex(const CArchiveIndex&) = delete;
