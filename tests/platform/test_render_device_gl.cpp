@@ -47,6 +47,26 @@ protected:
         d->SetVertexFormat(kScreenFormat);
         d->DrawTriangles(v.data(), static_cast<int>(v.size() / 3), sizeof(ScreenVertex));
     }
+    // 200 x 200 quads of 2 x 2 pixels, coloured by `colorOf(qx, qy)`, drawn as one list long
+    // enough to go in pieces when `whole`, otherwise as one draw a quad.
+    template <typename ColorOf>
+    void DrawQuadGrid(bool whole, ColorOf colorOf) {
+        std::vector<ScreenVertex> list;
+        for (int qy = 0; qy < 200; ++qy)
+            for (int qx = 0; qx < 200; ++qx) {
+                const auto q = ScreenQuad(static_cast<float>(2 * qx), static_cast<float>(2 * qy),
+                                          static_cast<float>(2 * qx + 2),
+                                          static_cast<float>(2 * qy + 2), colorOf(qx, qy));
+                list.insert(list.end(), q.begin(), q.end());
+            }
+        d->SetVertexFormat(kScreenFormat);
+        if (whole) {
+            d->DrawTriangles(list.data(), static_cast<int>(list.size() / 3), sizeof(ScreenVertex));
+        } else {
+            for (size_t i = 0; i < list.size(); i += 6)
+                d->DrawTriangles(&list[i], 2, sizeof(ScreenVertex));
+        }
+    }
     void UseVertexColorOnly() {
         d->SetStageState(0, StageState::ColorOp, OpSelectArg1);
         d->SetStageState(0, StageState::ColorArg1, ArgDiffuse);
@@ -391,25 +411,9 @@ TEST_F(GlDevice, LongListsOverManyFramesLandWhereTheyShould) {
     UseVertexColorOnly();
     const uint32_t colors[3] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};
     const Pixel expected[3] = {kRed, kGreen, kBlue};
-    std::vector<ScreenVertex> list;
     for (int frame = 0; frame < 6; ++frame) {
         d->Clear(0);
-        list.clear();
-        for (int qy = 0; qy < 200; ++qy)
-            for (int qx = 0; qx < 200; ++qx) {
-                const auto q =
-                    ScreenQuad(static_cast<float>(2 * qx), static_cast<float>(2 * qy),
-                               static_cast<float>(2 * qx + 2), static_cast<float>(2 * qy + 2),
-                               colors[(frame + qx + qy) % 3]);
-                list.insert(list.end(), q.begin(), q.end());
-            }
-        d->SetVertexFormat(kScreenFormat);
-        if (frame % 2 == 0) {
-            d->DrawTriangles(list.data(), static_cast<int>(list.size() / 3), sizeof(ScreenVertex));
-        } else {
-            for (size_t i = 0; i < list.size(); i += 6)
-                d->DrawTriangles(&list[i], 2, sizeof(ScreenVertex));
-        }
+        DrawQuadGrid(frame % 2 == 0, [&](int qx, int qy) { return colors[(frame + qx + qy) % 3]; });
         ASSERT_TRUE(h.Read());
         for (int qy : {0, 57, 131, 199})
             for (int qx : {0, 88, 123, 199})
@@ -432,25 +436,8 @@ TEST_F(GlDevice, OneSceneRoundTheWholeStreamDrawsEveryQuadOnce) {
     d->SetRenderState(RenderState::SrcBlend, BlendOne);
     d->SetRenderState(RenderState::DestBlend, BlendOne);
     d->Clear(0);
-    std::vector<ScreenVertex> list;
-    for (int layer = 0; layer < 6; ++layer) {
-        list.clear();
-        for (int qy = 0; qy < 200; ++qy)
-            for (int qx = 0; qx < 200; ++qx) {
-                const auto q =
-                    ScreenQuad(static_cast<float>(2 * qx), static_cast<float>(2 * qy),
-                               static_cast<float>(2 * qx + 2), static_cast<float>(2 * qy + 2),
-                               0xFF000000u | (1u << (16 + layer)));
-                list.insert(list.end(), q.begin(), q.end());
-            }
-        d->SetVertexFormat(kScreenFormat);
-        if (layer % 2 == 0) {
-            d->DrawTriangles(list.data(), static_cast<int>(list.size() / 3), sizeof(ScreenVertex));
-        } else {
-            for (size_t i = 0; i < list.size(); i += 6)
-                d->DrawTriangles(&list[i], 2, sizeof(ScreenVertex));
-        }
-    }
+    for (int layer = 0; layer < 6; ++layer)
+        DrawQuadGrid(layer % 2 == 0, [&](int, int) { return 0xFF000000u | (1u << (16 + layer)); });
     ASSERT_TRUE(h.Read());
     for (int y : {0, 115, 262, 399})
         for (int x : {1, 176, 247, 398})
